@@ -49,15 +49,8 @@ void CModelImage::Load(CFile& file)
     ReadWholeFile(file, buffer.get(), size);
 
     std::vector<char*> fields;
-    try {
-        CModelWalk(buffer.get(), size, file.GetFilePath()).Run(fields);
-    } catch (const CFileException&) {
-        // A seek before the start of the image: the image takes the new file
-        // with the faces found before it.
-        Adopt(std::move(buffer), size, std::move(fields));
-        throw;
-    }
-    // Any other refusal leaves the previous image as it was.
+    // A refusal leaves the previous image as it was.
+    CModelWalk(buffer.get(), size, file.GetFilePath()).Run(fields);
     Adopt(std::move(buffer), size, std::move(fields));
 }
 

@@ -22,8 +22,7 @@ public:
     // Replaces the image by the whole content of file and indexes its faces.
     // An empty file sets m_nSize to 0 and keeps the previous image and index.
     // If the file cannot be read, or is damaged, the image stays exactly as it
-    // was; only a seek before the start of the image (badSeek) leaves the new
-    // file loaded with the faces found before it.
+    // was.
     void Load(CFile& file);
     // Writes the whole image at the file's position; writes nothing when empty.
     void Write(CFile& file) const;

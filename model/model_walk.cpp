@@ -73,10 +73,11 @@ void CModelWalk::SkipForward(std::int64_t distance, std::uint64_t recordOffset, 
 {
     if (static_cast<std::int64_t>(Position()) + distance > m_size)
         Fail(what() + " runs past the end of the file", recordOffset);
-    // A target before the start of the image raises badSeek from the view.
-    m_view.Seek(distance, CFile::current);
+    // Checked before the seek: a size that leads back, even before the start
+    // of the image, is damage like any other.
     if (distance < 0)
         Fail(what() + " has a negative size", recordOffset);
+    m_view.Seek(distance, CFile::current);
 }
 
 void CModelWalk::Run(std::vector<char*>& fields)

@@ -269,20 +269,25 @@ TEST_F(ModelImageTest, DamagedFilesAreRefusedNamingFileAndPlaceAndKeepThePreviou
     }
 }
 
-TEST_F(ModelImageTest, TagSizeBeforeTheStartOfTheImageIsBadSeek)
+// A size that leads before the start of the image is damage like any other:
+// the previous image stays, so that no later Save writes the damaged file
+// under the previous model's list.
+TEST_F(ModelImageTest, TagSizeBeforeTheStartOfTheImageIsRefusedAndKeepsThePreviousImage)
 {
+    Load(sp3x::Model{{sp3x::LodWithTextures({"previous.paa"})}});
+    const char* previous = m_image.m_pData.get();
     sp3x::Lod second = sp3x::LodWithTextures({"second.paa"});
     second.tags = {{"#Mass#", "", -100000}};
-    const std::string bytes = sp3x::Build(sp3x::Model{{sp3x::LodWithTextures({"first.paa"}), second}});
+    const std::string path = Save(sp3x::Build(sp3x::Model{{sp3x::LodWithTextures({"first.paa"}), second}}));
     try {
-        Load(bytes);
+        test::LoadFile(m_image, path);
         ADD_FAILURE() << "loaded";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.m_cause, CFileException::badSeek);
-        EXPECT_EQ(e.GetErrorMessage(), "Seek failed on an unnamed file");
+    } catch (const CModelFormatException& e) {
+        EXPECT_EQ(e.GetErrorMessage().Str().find(path + " is damaged or not an OFP model: tag \"#Mass#\" of LOD 1 has a negative size"), 0u)
+            << e.GetErrorMessage().Str();
     }
-    EXPECT_EQ(m_image.m_nSize, static_cast<std::int32_t>(bytes.size()));
-    EXPECT_EQ(test::FieldTexts(m_image), (std::vector<std::string>{"first.paa", "second.paa"}));
+    EXPECT_EQ(m_image.m_pData.get(), previous);
+    EXPECT_EQ(test::FieldTexts(m_image), std::vector<std::string>{"previous.paa"});
 }
 
 TEST_F(ModelImageTest, LaterMlodFormatIsNamedAsSuch)

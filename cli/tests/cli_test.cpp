@@ -140,7 +140,8 @@ TEST_F(CliTest, EachFailureIsOneLineNamingThePathAndTheOthersGoOn)
     EXPECT_EQ(result.err, missing + ": " + missing + " was not found.\n" + empty + ": is empty, not an OFP model\n" + p3dm +
                               ": is in the later MLOD format (its LODs begin with P3DM), which this tool does not edit; only "
                               "OFP models with SP3X LODs can be opened\n" +
-                              beforeStart + ": is damaged or not an OFP model: a size in it leads before the start of the file\n");
+                              beforeStart + ": is damaged or not an OFP model: tag \"#Mass#\" of LOD 0 has a negative size (offset " +
+                              std::to_string(sp3x::FirstFaceOffset(8, 6) + sp3x::kFaceSize + 4) + ")\n");
 }
 
 TEST_F(CliTest, InfoGivesSizeLodsTexturesAndTrailingBytes)
