@@ -117,9 +117,8 @@ void WalkLoadedImage(benchmark::State& state, const ModelFile& model)
     CModelImage image;
     LoadInto(image, model.Path());
     for (auto _ : state) {
-        std::vector<char*> fields;
-        CModelWalk(image.m_pData.get(), image.m_nSize, CString()).Run(fields);
-        benchmark::DoNotOptimize(fields.data());
+        const ModelIndex index = CModelWalk(image.m_pData.get(), image.m_nSize, CString()).Run();
+        benchmark::DoNotOptimize(index.textureFields.data());
     }
 }
 

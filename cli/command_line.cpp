@@ -10,7 +10,9 @@
 namespace {
 
 constexpr const char* kDescription =
-    "Lists and rewrites the texture paths of Operation Flashpoint MLOD models (.p3d).\n"
+    "Lists and rewrites the paths inside MLOD models (.p3d) of Operation Flashpoint and\n"
+    "its successors, both generations (SP3X and P3DM LODs): face textures, face materials\n"
+    "(P3DM) and proxies (selections named proxy:PATH.NN). Every other byte stays as it is.\n"
     "PATH is a model file or a folder; a folder means every file below it whose name\n"
     "ends in .p3d (any letter case), in sorted path order.\n"
     "Exit status: 0 every model done; 1 one or more models failed, each with one line\n"
@@ -18,26 +20,49 @@ constexpr const char* kDescription =
 
 constexpr const char* kListFooter =
     "Paths are printed as the exact bytes of the file. By default each model's distinct\n"
-    "non-empty paths, one per line: paths equal but for the case of A-Z are one, spelled\n"
-    "as on its first face, sorted byte by byte with A-Z as a-z. With more than one model\n"
-    "each model's block starts with a line \"== PATH\".\n"
-    "--faces prints LOD<TAB>FACE<TAB>TEXT per face in file order, numbered from 0.\n"
-    "--json prints one document {\"models\": [{\"path\", \"size\", \"lods\": [{\"faces\",\n"
-    "\"resolution\"}], \"textures\": [...]}]}. A path or texture is a JSON string when its\n"
-    "bytes are valid UTF-8, and otherwise an object {\"text\", \"hex\"}: text with U+FFFD\n"
-    "for each invalid sequence, hex with every byte as two lowercase hex digits.";
+    "non-empty paths of each kind asked for, one per line: textures, then materials,\n"
+    "then proxies (the path part of a proxy's name). Within a kind, paths equal but for\n"
+    "the case of A-Z are one, spelled as at their first place, sorted byte by byte with\n"
+    "A-Z as a-z. With more than one model each model's block starts with \"== PATH\".\n"
+    "--faces prints LOD<TAB>FACE<TAB>TEXTURE<TAB>MATERIAL per face in file order,\n"
+    "numbered from 0 (MATERIAL is empty in SP3X LODs).\n"
+    "--json prints one document {\"models\": [{\"path\", \"size\", \"lods\": [{\"format\",\n"
+    "\"faces\", \"resolution\"}], \"textures\": [...], \"materials\": [...], \"proxies\":\n"
+    "[...]}]} (the kinds asked for). A path is a JSON string when its bytes are valid\n"
+    "UTF-8, and otherwise an object {\"text\", \"hex\"}: text with U+FFFD for each invalid\n"
+    "sequence, hex with every byte as two lowercase hex digits.";
 
 constexpr const char* kReplaceFooter =
-    "Every occurrence of SOURCE in every face's texture path becomes TARGET, case-sensitive\n"
-    "and byte for byte. A model is edited all or nothing: if any path would exceed 31\n"
-    "bytes, that model is not written and the failure names the LOD, face, path and\n"
-    "length. Only models in which some path changes are written, each atomically through\n"
-    "a temporary file in the same folder, keeping the old file's permissions.\n"
-    "--dry-run prints OLD<TAB>NEW<TAB>FACES for each distinct path that would change.";
+    "Every occurrence of SOURCE in every path of the kinds asked for (all by default)\n"
+    "becomes TARGET, case-sensitive and byte for byte; of a proxy's name only the path\n"
+    "part changes. P3DM paths have no length limit; an SP3X texture holds 31 bytes and\n"
+    "an SP3X selection name 63. A model is edited all or nothing: if any path would not\n"
+    "fit, that model is not written and the failure names the LOD, the face or selection,\n"
+    "and the length. Only models in which some path changes are written, each atomically\n"
+    "through a temporary file in the same folder, keeping the old file's permissions.\n"
+    "--dry-run prints KIND<TAB>OLD<TAB>NEW<TAB>COUNT for each distinct path that would\n"
+    "change, COUNT being its faces (or a proxy's selections).";
 
 std::string NotEmpty(const std::string& value)
 {
     return value.empty() ? "must not be empty" : "";
+}
+
+// --kind KIND[,KIND]: the kinds of paths a command works on, all without it.
+void AddKinds(CLI::App& command, PathKinds& kinds)
+{
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--kind",
+            [&kinds](const std::vector<std::string>& names) {
+                kinds = PathKinds();
+                for (const std::string& name : names)
+                    kinds.Add(*PathKindNamed(name));
+            },
+            "the kinds of paths: texture, material, proxy (all without this option)")
+        ->type_name("KIND[,KIND]")
+        ->delimiter(',')
+        ->check(CLI::IsMember({"texture", "material", "proxy"}));
 }
 
 void AddPaths(CLI::App& command, std::vector<std::string>& paths)
@@ -47,8 +72,9 @@ void AddPaths(CLI::App& command, std::vector<std::string>& paths)
 
 CLI::App* AddList(CLI::App& app, ListOptions& options)
 {
-    CLI::App* list = app.add_subcommand("list", "Print the texture paths of each model");
-    CLI::Option* faces = list->add_flag("--faces", options.faces, "one line per face: LOD, face and text");
+    CLI::App* list = app.add_subcommand("list", "Print the texture, material and proxy paths of each model");
+    AddKinds(*list, options.kinds);
+    CLI::Option* faces = list->add_flag("--faces", options.faces, "one line per face: LOD, face, texture and material");
     list->add_flag("--json", options.json, "one JSON document for all models")->excludes(faces);
     AddPaths(*list, options.paths);
     list->footer(kListFooter);
@@ -57,7 +83,8 @@ CLI::App* AddList(CLI::App& app, ListOptions& options)
 
 CLI::App* AddReplace(CLI::App& app, ReplaceOptions& options)
 {
-    CLI::App* replace = app.add_subcommand("replace", "Replace a piece of text in the texture paths of each model");
+    CLI::App* replace = app.add_subcommand("replace", "Replace a piece of text in the paths of each model");
+    AddKinds(*replace, options.kinds);
     replace->add_option("--from", options.source, "the text to replace")->type_name("SOURCE")->required()->check(NotEmpty);
     replace->add_option("--to", options.target, "the text that takes its place, may be empty")->type_name("TARGET")->required();
     replace->add_flag("--dry-run", options.dryRun, "print what would change and write nothing");
@@ -73,7 +100,8 @@ CLI::App* AddReplace(CLI::App& app, ReplaceOptions& options)
 CLI::App* AddInfo(CLI::App& app, std::vector<std::string>& paths)
 {
     CLI::App* info = app.add_subcommand(
-        "info", "Print each model's size, LODs with face count and resolution, distinct textures and trailing bytes");
+        "info", "Print each model's size, LODs with generation, face count and resolution, distinct paths and "
+                "trailing bytes");
     AddPaths(*info, paths);
     return info;
 }

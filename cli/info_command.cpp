@@ -1,8 +1,9 @@
 #include "cli/info_command.h"
 
+#include "cli/lod_format_name.h"
 #include "cli/model_batch.h"
+#include "cli/path_list.h"
 #include "cli/resolution_text.h"
-#include "cli/texture_list.h"
 
 namespace {
 
@@ -13,14 +14,17 @@ std::string Counted(std::size_t count, const char* noun)
 
 std::string InfoLines(const CModelImage& image)
 {
-    const ModelLayout layout = image.DescribeLayout();
+    const ModelLayout& layout = image.Layout();
     std::string lines = "size: " + Counted(static_cast<std::size_t>(image.m_nSize), "byte") + "\n";
     lines += "LODs: " + std::to_string(layout.lods.size()) + "\n";
     for (std::size_t lod = 0; lod < layout.lods.size(); ++lod) {
-        lines += "  LOD " + std::to_string(lod) + ": " + Counted(layout.lods[lod].faceCount, "face") +
-                 ", resolution " + ResolutionText(layout.lods[lod].resolution) + "\n";
+        lines += "  LOD " + std::to_string(lod) + ": " + LodFormatName(layout.lods[lod].format) + ", " +
+                 Counted(layout.lods[lod].faceCount, "face") + ", resolution " +
+                 ResolutionText(layout.lods[lod].resolution) + "\n";
     }
-    lines += "distinct textures: " + std::to_string(DistinctTexturePaths(image).size()) + "\n";
+    lines += "distinct textures: " + std::to_string(ListedPaths(image, PathKind::texture).size()) + "\n";
+    lines += "distinct materials: " + std::to_string(ListedPaths(image, PathKind::material).size()) + "\n";
+    lines += "distinct proxies: " + std::to_string(ListedPaths(image, PathKind::proxy).size()) + "\n";
     lines += "bytes after the last LOD: " + std::to_string(static_cast<std::uint32_t>(image.m_nSize) - layout.endOfLods) + "\n";
     return lines;
 }

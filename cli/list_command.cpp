@@ -1,58 +1,74 @@
 #include "cli/list_command.h"
 
+#include <array>
 #include <cstdio>
 
 #include "cli/json_bytes.h"
+#include "cli/lod_format_name.h"
 #include "cli/model_batch.h"
+#include "cli/path_list.h"
 #include "cli/resolution_text.h"
-#include "cli/texture_list.h"
-#include "model/texture_field.h"
 
 namespace {
 
-std::string PathLines(const CModelImage& image)
+// The listed paths of each kind asked for, kind after kind.
+std::string PathLines(const CModelImage& image, PathKinds kinds)
 {
     std::string lines;
-    for (const std::string_view path : DistinctTexturePaths(image))
-        (lines += path) += '\n';
-    return lines;
-}
-
-// LOD<TAB>FACE<TAB>TEXT for every face in file order, FACE counted within its LOD.
-std::string FaceLines(const CModelImage& image)
-{
-    std::string lines;
-    auto field = image.m_textureFields.begin();
-    const std::vector<LodSummary> lods = image.DescribeLayout().lods;
-    for (std::size_t lod = 0; lod < lods.size(); ++lod) {
-        const std::string lodColumn = std::to_string(lod) + '\t';
-        for (std::size_t face = 0; face < lods[lod].faceCount; ++face, ++field) {
-            lines += lodColumn;
-            lines += std::to_string(face);
-            lines += '\t';
-            lines += TextureFieldText(*field);
-            lines += '\n';
-        }
+    for (const PathKind kind : kAllPathKinds) {
+        if (!kinds.Has(kind))
+            continue;
+        for (const std::string_view path : ListedPaths(image, kind))
+            (lines += path) += '\n';
     }
     return lines;
 }
 
-nlohmann::ordered_json ModelJson(const std::string& path, const CModelImage& image)
+// LOD<TAB>FACE<TAB>TEXTURE<TAB>MATERIAL for every face in file order, FACE counted within its LOD.
+std::string FaceLines(const CModelImage& image)
 {
-    nlohmann::ordered_json lods = nlohmann::ordered_json::array();
-    for (const LodSummary& lod : image.DescribeLayout().lods)
-        lods.push_back({{"faces", lod.faceCount}, {"resolution", std::stod(ResolutionNumber(lod.resolution))}});
-    nlohmann::ordered_json textures = nlohmann::ordered_json::array();
-    for (const std::string_view texture : DistinctTexturePaths(image))
-        textures.push_back(JsonBytes(texture));
-    return {{"path", JsonBytes(path)}, {"size", image.m_nSize}, {"lods", lods}, {"textures", textures}};
+    std::string lines;
+    image.ForEachFace([&lines](std::size_t lod, std::size_t face, std::string_view texture, std::string_view material) {
+        lines += std::to_string(lod);
+        lines += '\t';
+        lines += std::to_string(face);
+        lines += '\t';
+        lines += texture;
+        lines += '\t';
+        lines += material;
+        lines += '\n';
+    });
+    return lines;
 }
 
-int ListJson(const CModelBatch& batch)
+// The JSON members that hold the listed paths of each kind.
+constexpr std::array<const char*, kAllPathKinds.size()> kJsonMembers = {"textures", "materials", "proxies"};
+
+nlohmann::ordered_json ModelJson(const std::string& path, const CModelImage& image, PathKinds kinds)
+{
+    nlohmann::ordered_json lods = nlohmann::ordered_json::array();
+    for (const LodSummary& lod : image.Layout().lods) {
+        lods.push_back({{"format", LodFormatName(lod.format)},
+                        {"faces", lod.faceCount},
+                        {"resolution", std::stod(ResolutionNumber(lod.resolution))}});
+    }
+    nlohmann::ordered_json model = {{"path", JsonBytes(path)}, {"size", image.m_nSize}, {"lods", lods}};
+    for (const PathKind kind : kAllPathKinds) {
+        if (!kinds.Has(kind))
+            continue;
+        nlohmann::ordered_json paths = nlohmann::ordered_json::array();
+        for (const std::string_view listed : ListedPaths(image, kind))
+            paths.push_back(JsonBytes(listed));
+        model[kJsonMembers[static_cast<std::size_t>(kind)]] = std::move(paths);
+    }
+    return model;
+}
+
+int ListJson(const CModelBatch& batch, PathKinds kinds)
 {
     nlohmann::ordered_json models = nlohmann::ordered_json::array();
     const int status = batch.Run([&](const std::string& path, CModelImage& image) {
-        models.push_back(ModelJson(path, image));
+        models.push_back(ModelJson(path, image, kinds));
         return std::string();
     });
     const std::string document =
@@ -67,8 +83,8 @@ int RunList(const ListOptions& options)
 {
     const CModelBatch batch(options.paths);
     if (options.json)
-        return ListJson(batch);
+        return ListJson(batch, options.kinds);
     return batch.Run([&](const std::string& path, CModelImage& image) {
-        return batch.BlockHeader(path) + (options.faces ? FaceLines(image) : PathLines(image));
+        return batch.BlockHeader(path) + (options.faces ? FaceLines(image) : PathLines(image, options.kinds));
     });
 }

@@ -9,10 +9,10 @@ void LoadModel(const std::string& path, CModelImage& image)
     CFileException error;
     if (!file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite, &error))
         throw error;
-    image.Load(file);
+    image.Load(file, ModelGenerations::ofpAndLater);
     file.Close();
     if (image.m_nSize == 0)
-        throw CModelFormatException(path, "is empty, not an OFP model");
+        throw CModelFormatException(CModelFormatException::damaged, path, "is empty, not an MLOD model");
 }
 
 void SaveModel(const CModelImage& image, const std::string& target)

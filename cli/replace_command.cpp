@@ -1,13 +1,12 @@
 #include "cli/replace_command.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "cli/command_failure.h"
 #include "cli/exit_status.h"
 #include "cli/model_batch.h"
 #include "cli/model_file.h"
-#include "model/texture_field.h"
+#include "model/path_replacement.h"
 
 namespace {
 
@@ -16,32 +15,33 @@ namespace {
 // together. A 32-bit process holds fewer models at once: they share 2 GB.
 constexpr unsigned kSavingThreads = sizeof(void*) >= 8 ? 16 : 4;
 
-// "LOD l face f" of the face at index in the texture index.
-std::string FaceName(const ModelLayout& layout, std::size_t index)
+// Where the path would not fit, what it would become, and the limit.
+std::string OverLongReason(const PathChange& change)
 {
-    std::size_t lod = 0;
-    while (lod + 1 < layout.lods.size() && index >= layout.lods[lod].faceCount)
-        index -= layout.lods[lod++].faceCount;
-    return "LOD " + std::to_string(lod) + " face " + std::to_string(index);
+    const OverLongPlace& place = *change.overLong;
+    const std::string lod = "LOD " + std::to_string(place.lod);
+    const std::string length = std::to_string(place.length) + " bytes long, more than the ";
+    const std::string notWritten = "; the model is not written";
+    if (place.storage == PathStorage::nameField) {
+        return lod + " selection \"" + place.name + "\": its name would become " + length + "63 a selection name holds" +
+               notWritten;
+    }
+    return lod + " face " + std::to_string(place.face) + ": \"" + change.path + "\" would become " + length + "31 a texture path holds" +
+           notWritten;
 }
 
-std::string OverLongReason(const CModelImage& image, const TexturePathChange& change)
-{
-    return FaceName(image.DescribeLayout(), change.firstFace) + ": \"" + std::string(change.path) +
-           "\" would become " + std::to_string(change.newPath.size()) + " bytes long, more than the " +
-           std::to_string(kMaxTexturePath) + " a texture path holds; the model is not written";
-}
-
-// OLD<TAB>NEW<TAB>FACES for each path that would change.
-std::string ChangeLines(const std::vector<TexturePathChange>& changes)
+// KIND<TAB>OLD<TAB>NEW<TAB>COUNT for each path that would change.
+std::string ChangeLines(const std::vector<PathChange>& changes)
 {
     std::string lines;
-    for (const TexturePathChange& change : changes) {
+    for (const PathChange& change : changes) {
+        lines += PathKindName(change.kind);
+        lines += '\t';
         lines += change.path;
         lines += '\t';
         lines += change.newPath;
         lines += '\t';
-        lines += std::to_string(change.faceCount);
+        lines += std::to_string(change.count);
         lines += '\n';
     }
     return lines;
@@ -54,19 +54,14 @@ public:
     // Edits and writes one model, or with --dry-run tells what would change.
     std::string operator()(const std::string& path, CModelImage& image) const
     {
-        const std::vector<TexturePathChange> changes = image.PlanTexturePathReplacement(m_options.source, m_options.target);
-        const auto overLong = std::find_if(changes.begin(), changes.end(), [](const TexturePathChange& change) {
-            return change.newPath.size() > static_cast<std::size_t>(kMaxTexturePath);
-        });
-        if (overLong != changes.end())
-            throw CCommandFailure(OverLongReason(image, *overLong));
-        if (changes.empty())
+        const CPathReplacement plan(image, m_options.kinds, m_options.source, m_options.target, AfxGetAnsiLeadBytes());
+        if (const PathChange* overLong = plan.FirstOverLong())
+            throw CCommandFailure(OverLongReason(*overLong));
+        if (plan.Changes().empty())
             return {};
         if (m_options.dryRun)
-            return m_batch.BlockHeader(path) + ChangeLines(changes);
-        // The plan found no over-long path; should the run still stop, nothing half-edited is written.
-        if (!image.ReplaceTexturePaths(m_options.source, m_options.target))
-            throw CCommandFailure("texture path would exceed 31 chars; the model is not written");
+            return m_batch.BlockHeader(path) + ChangeLines(plan.Changes());
+        image.ReplacePaths(plan);
         SaveModel(image, m_options.inPlace ? path : m_options.output);
         return {};
     }

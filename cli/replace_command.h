@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "model/path_kind.h"
+
 struct ReplaceOptions {
+    PathKinds kinds = PathKinds::All();
     std::string source;
     std::string target;
     bool dryRun = false;
@@ -12,6 +15,6 @@ struct ReplaceOptions {
     std::vector<std::string> paths;
 };
 
-// Replaces source by target in the texture paths of each model, all or
+// Replaces source by target in the paths of the kinds in each model, all or
 // nothing per model; returns the exit status.
 int RunReplace(const ReplaceOptions& options);

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "p3dm_writer.h"
 #include "sp3x_writer.h"
 
 namespace {
@@ -37,6 +38,47 @@ std::string LaterFormat()
     std::string bytes = sp3x::Build(sp3x::Model{{Crate()}});
     bytes.replace(12, 4, "P3DM");
     return bytes;
+}
+
+p3dm::Lod LaterCrate()
+{
+    p3dm::Lod lod = p3dm::LodWithPaths({{"data\\crate_co.paa", "data\\crate.rvmat"},
+                                        {"", "data\\crate.rvmat"},
+                                        {"#(argb,8,8,3)color(0,0,0,1,co)", ""},
+                                        {"data\\crate_co.paa", ""}});
+    lod.faces[1].vertexCount = 3;
+    lod.faces[1].vertices[3] = 77;  // a triangle's stale 4th slot
+    lod.tags = {{"proxy:\\ca\\weapons\\rpg7_proxy.01", std::string(12, '\1')},
+                {"#Mass#", std::string(32, '\0'), std::nullopt, 0}};
+    return lod;
+}
+
+p3dm::Lod EditedLater(p3dm::Lod lod, void (*edit)(p3dm::Lod&))
+{
+    edit(lod);
+    return lod;
+}
+
+// Seeds of the later generation, and of files that mix both.
+std::map<std::string, std::string> LaterSeeds()
+{
+    const p3dm::Lod crate = LaterCrate();
+    sp3x::Lod withProxy = Crate();
+    withProxy.tags.push_back({"Proxy:t72driver.01", std::string(12, '\1')});
+    const auto cut = [](const p3dm::Model& model, std::size_t dropped) {
+        const std::string bytes = p3dm::Build(model);
+        return bytes.substr(0, bytes.size() - dropped);
+    };
+    return {
+        {"p3dm_crate.p3d", p3dm::Build({{crate, EditedLater(crate, [](p3dm::Lod& l) { l.resolution = 1e13f; })}})},
+        {"p3dm_trailing_bytes.p3d", p3dm::Build({{crate}, std::nullopt, "trailing"})},
+        {"mixed_generations.p3d", p3dm::Build({{crate, withProxy, crate}})},
+        {"p3dm_bad_vertex_count.p3d", p3dm::Build({{EditedLater(crate, [](p3dm::Lod& l) { l.faces[0].vertexCount = 5; })}})},
+        {"p3dm_no_tagg.p3d", p3dm::Build({{EditedLater(crate, [](p3dm::Lod& l) { l.tagg = "GGAT"; })}})},
+        {"p3dm_negative_count.p3d", p3dm::Build({{EditedLater(crate, [](p3dm::Lod& l) { l.faceCount = -1; })}})},
+        {"p3dm_unterminated.p3d", cut({{crate}}, 40)},
+        {"p3dm_end_tag_data.p3d", p3dm::Build({{EditedLater(crate, [](p3dm::Lod& l) { l.endTagData = "8 bytes!"; })}})},
+    };
 }
 
 std::map<std::string, std::string> Seeds()
@@ -88,7 +130,9 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
-    for (const auto& [name, bytes] : Seeds())
-        std::ofstream(dir / name, std::ios::binary) << bytes;
+    for (const auto& seeds : {Seeds(), LaterSeeds()}) {
+        for (const auto& [name, bytes] : seeds)
+            std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
     return 0;
 }

@@ -1,18 +1,20 @@
-// Loads arbitrary bytes as a model through CModelImage::Load, runs a few
-// substitutions over whatever it indexed, and checks that every entry and
-// every write stays where it belongs, and that the layout and the planned
-// substitution agree with what Load and the substitution did.
+// Loads arbitrary bytes as a model of either generation, runs a few
+// replacements over whatever it indexed, and checks that every index entry
+// and every write stays where it belongs: a walk of the edited image finds the
+// same paths where the replacement said, and the same bytes between them.
+// The dialog's in-place substitution of SP3X texture fields is checked too.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
+#include "model/model_format_exception.h"
 #include "model/model_image.h"
-#include "model/texture_field.h"
+#include "model/path_replacement.h"
+#include "model/texture_path_substitution.h"
 
 namespace {
 
@@ -24,116 +26,141 @@ void Require(bool condition, const char* what)
     }
 }
 
-// One memory file, refilled with every input and opened by path as Load
-// opens any disk file.
-class InputFile {
-public:
-    InputFile() : m_fd(memfd_create("veltrane-fuzz-input", MFD_CLOEXEC))
-    {
-        Require(m_fd >= 0, "cannot create the input file");
-        m_path = "/proc/self/fd/" + std::to_string(m_fd);
-    }
-
-    const std::string& Fill(const std::uint8_t* data, std::size_t size)
-    {
-        Require(ftruncate(m_fd, 0) == 0, "cannot empty the input file");
-        for (std::size_t written = 0; written < size;) {
-            const ssize_t put = pwrite(m_fd, data + written, size - written, static_cast<off_t>(written));
-            Require(put > 0, "cannot write the input file");
-            written += static_cast<std::size_t>(put);
-        }
-        return m_path;
-    }
-
-private:
-    int m_fd;
-    std::string m_path;
-};
-
-// False when Load refused the file.
-bool LoadIgnoringRefusal(CModelImage& image, const std::string& path)
+// False when Load refused the bytes; a refusal leaves a fresh image fresh.
+bool LoadIgnoringRefusal(CModelImage& image, const std::uint8_t* data, std::size_t size, ModelGenerations accepted)
 {
-    CFile file;
-    Require(file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite), "cannot open the input file");
-    bool loaded = true;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
-        image.Load(file);
+        image.Load(CopyModelBytes(bytes, "fuzz.p3d"), "fuzz.p3d", accepted);
+        return true;
     } catch (const CException& e) {
         Require(!e.GetErrorMessage().IsEmpty(), "an exception without a message");
-        loaded = false;
-    }
-    file.Close();
-    return loaded;
-}
-
-bool InsideImage(const CModelImage& image, const char* field)
-{
-    const char* begin = image.m_pData.get();
-    return begin && field >= begin && field + kTextureFieldSize <= begin + image.m_nSize;
-}
-
-// Every entry lies inside the image, and its 32 bytes, all read here so that
-// the sanitizer checks each one, are those of the file at that offset.
-void CheckIndex(const CModelImage& image, const std::uint8_t* file)
-{
-    for (const char* field : image.m_textureFields) {
-        Require(InsideImage(image, field), "an entry lies outside the image");
-        const auto offset = static_cast<std::size_t>(field - image.m_pData.get());
-        Require(std::memcmp(field, file + offset, kTextureFieldSize) == 0, "an entry differs from the file");
+        Require(image.m_nSize == -1 && !image.m_pData && image.m_textureFields.empty(), "a refused file changed the image");
+        return false;
     }
 }
 
-// Walking the image again finds what Load found: as many faces, or a refusal.
-void CheckLayout(const CModelImage& image, bool loaded)
+// The bytes a path occupies in the image: a whole field, or a string without its zero.
+std::size_t SpanOf(const PathOccurrence& occurrence)
 {
-    try {
-        std::size_t faces = 0;
-        for (const LodSummary& lod : image.DescribeLayout().lods)
-            faces += lod.faceCount;
-        Require(loaded, "the layout walked a file that Load refused");
-        Require(faces == image.m_textureFields.size(), "the layout counts other faces than the index");
-    } catch (const CException&) {
-        Require(!loaded, "the layout refused a file that Load took");
+    switch (occurrence.storage) {
+    case PathStorage::textureField:
+        return kTextureFieldSize;
+    case PathStorage::nameField:
+        return 64;
+    case PathStorage::terminated:
+        break;
+    }
+    return occurrence.stored.size();
+}
+
+std::vector<PathOccurrence> Occurrences(const CModelImage& image)
+{
+    std::vector<PathOccurrence> occurrences;
+    image.ForEachPath(PathKinds::All(), [&](const PathOccurrence& occurrence) {
+        Require(occurrence.offset + SpanOf(occurrence) <= static_cast<std::size_t>(image.m_nSize),
+                "a path lies outside the image");
+        occurrences.push_back(occurrence);
+    });
+    return occurrences;
+}
+
+// Every path lies inside the image, in file order, without overlapping the next.
+void CheckIndex(const CModelImage& image)
+{
+    std::size_t end = 0;
+    for (const PathOccurrence& occurrence : Occurrences(image)) {
+        Require(occurrence.offset >= end, "paths overlap or are out of order");
+        end = occurrence.offset + SpanOf(occurrence);
+    }
+    Require(image.Layout().endOfLods <= static_cast<std::uint32_t>(image.m_nSize), "the LODs end past the image");
+}
+
+// What the written path holds: a field's text ends at its first zero.
+void CheckEditedPath(const PathOccurrence& before, const PathOccurrence& after, const std::string& expected,
+                     const char* afterImage)
+{
+    Require(after.path == expected, "a path did not become what the plan said");
+    if (before.storage == PathStorage::textureField) {
+        const char* field = afterImage + after.offset;
+        Require(TextureFieldText(field).size() <= kMaxTexturePath, "a written field has no terminating zero");
+        Require(std::all_of(field + expected.size(), field + kMaxTexturePath, [](char c) { return c == 0; }),
+                "a written field keeps bytes after its text");
     }
 }
 
-std::vector<bool> FieldBytes(const CModelImage& image)
+void ReplaceAndCheck(CModelImage& image, PathKinds kinds, const std::string& source, const std::string& target,
+                     const CLeadByteSet& leadBytes)
 {
-    std::vector<bool> inField(static_cast<std::size_t>(image.m_nSize));
-    for (const char* field : image.m_textureFields) {
-        const auto offset = static_cast<std::size_t>(field - image.m_pData.get());
-        for (std::size_t i = 0; i < kTextureFieldSize; ++i)
-            inField[offset + i] = true;
+    const std::string beforeImage(image.m_pData.get(), static_cast<std::size_t>(image.m_nSize));
+    std::vector<PathOccurrence> before = Occurrences(image);
+    // Their texts are read from the copy: a spliced edit releases the image.
+    for (PathOccurrence& occurrence : before) {
+        occurrence.stored = std::string_view(beforeImage).substr(occurrence.offset, occurrence.stored.size());
+        occurrence.path = occurrence.stored.substr(occurrence.path.data() - image.m_pData.get() - occurrence.offset,
+                                                   occurrence.path.size());
     }
-    return inField;
-}
+    std::vector<std::string> expected;
+    for (const PathOccurrence& occurrence : before)
+        expected.push_back(kinds.Has(occurrence.kind) ? ReplaceAllOccurrences(occurrence.path, source, target, leadBytes)
+                                                      : std::string(occurrence.path));
 
-// A field the run wrote holds a terminated text; byte 31 only ever becomes zero.
-void CheckField(const char* before, const char* after)
-{
-    if (std::memcmp(before, after, kTextureFieldSize) == 0)
+    bool replaced = false;
+    {
+        const CPathReplacement plan(image, kinds, source, target, leadBytes);
+        try {
+            replaced = image.ReplacePaths(plan);
+        } catch (const CModelFormatException& e) {
+            Require(e.m_cause == CModelFormatException::tooLarge, "an edit made a damaged image");
+        }
+        if (plan.FirstOverLong())
+            Require(!replaced, "an over-long plan was carried out");
+    }
+    const std::string afterImage(image.m_pData.get(), static_cast<std::size_t>(image.m_nSize));
+    if (!replaced) {
+        Require(afterImage == beforeImage, "a refused replacement changed the image");
         return;
-    Require(TextureFieldText(after).size() <= kMaxTexturePath, "a written field has no terminating zero");
-    Require(after[kMaxTexturePath] == before[kMaxTexturePath] || after[kMaxTexturePath] == 0,
-            "byte 31 of a field got a text byte");
+    }
+    const std::vector<PathOccurrence> after = Occurrences(image);
+    Require(after.size() == before.size(), "the edited image holds other paths");
+    std::size_t oldEnd = 0, newEnd = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        Require(before[i].kind == after[i].kind && before[i].lod == after[i].lod, "the paths moved between LODs");
+        Require(beforeImage.compare(oldEnd, before[i].offset - oldEnd, afterImage, newEnd, after[i].offset - newEnd) == 0,
+                "bytes between paths changed");
+        if (expected[i] == before[i].path)
+            Require(beforeImage.compare(before[i].offset, SpanOf(before[i]), afterImage, after[i].offset, SpanOf(after[i])) == 0,
+                    "an unchanged path was written");
+        else
+            CheckEditedPath(before[i], after[i], expected[i], afterImage.data());
+        oldEnd = before[i].offset + SpanOf(before[i]);
+        newEnd = after[i].offset + SpanOf(after[i]);
+    }
+    Require(beforeImage.compare(oldEnd, std::string::npos, afterImage, newEnd, std::string::npos) == 0,
+            "bytes after the last path changed");
 }
 
-void Replace(CModelImage& image, const std::vector<bool>& inField, const CString& source,
-             const CString& target, const CLeadByteSet& leadBytes)
+// The dialog's substitution writes only inside texture fields, and bytes 0 to 30 of them.
+void DialogReplaceAndCheck(CModelImage& image, const std::string& source, const std::string& target,
+                           const CLeadByteSet& leadBytes)
 {
     const std::string before(image.m_pData.get(), static_cast<std::size_t>(image.m_nSize));
-    const std::vector<char*> fields = image.m_textureFields;
-    const std::vector<TexturePathChange> plan = image.PlanTexturePathReplacement(source, target, leadBytes);
-    const bool completed = image.ReplaceTexturePaths(source, target, leadBytes);
-    Require(image.m_textureFields == fields, "the substitution changed the index");
-    for (const TexturePathChange& change : plan) {
-        Require(!completed || TextureFieldText(fields[change.firstFace]) == change.newPath,
-                "a path did not become what the plan said");
+    std::vector<bool> inField(before.size());
+    for (const char* field : image.m_textureFields) {
+        const auto offset = static_cast<std::size_t>(field - image.m_pData.get());
+        std::fill(inField.begin() + static_cast<std::ptrdiff_t>(offset),
+                  inField.begin() + static_cast<std::ptrdiff_t>(offset + kTextureFieldSize), true);
     }
+    const std::vector<char*> fields = image.m_textureFields;
+    image.ReplaceTexturePaths(source, target, leadBytes);
+    Require(image.m_textureFields == fields, "the substitution changed the index");
     for (std::size_t i = 0; i < before.size(); ++i)
         Require(inField[i] || before[i] == image.m_pData[i], "the substitution wrote outside the fields");
-    for (const char* field : fields)
-        CheckField(before.data() + (field - image.m_pData.get()), field);
+    for (const char* field : fields) {
+        const char* old = before.data() + (field - image.m_pData.get());
+        Require(field[kMaxTexturePath] == old[kMaxTexturePath] || field[kMaxTexturePath] == 0,
+                "byte 31 of a field got a text byte");
+    }
 }
 
 CLeadByteSet CodePage932()
@@ -144,43 +171,50 @@ CLeadByteSet CodePage932()
     return leadBytes;
 }
 
-// A few fixed pairs, and one taken from the input: the first face's path
-// replaced by the last one's.
-void ReplaceSome(CModelImage& image)
+// A few fixed pairs, and one taken from the input: the first path replaced by the last one.
+void ReplaceSome(CModelImage& image, bool dialog)
 {
-    if (image.m_textureFields.empty())
+    const std::vector<PathOccurrence> occurrences = Occurrences(image);
+    if (occurrences.empty())
         return;
     static const CLeadByteSet kLeadByteSets[] = {CLeadByteSet(), CodePage932()};
-    const std::vector<bool> inField = FieldBytes(image);
-    const CString pairs[][2] = {
+    const std::string pairs[][2] = {
         {"data\\", "models\\"},
         {"a", "aa"},
-        {"", ""},
         {"\\", ""},
-        {TextureFieldText(image.m_textureFields.front()), TextureFieldText(image.m_textureFields.back())},
+        {std::string(occurrences.front().path), std::string(occurrences.back().path)},
     };
     for (const CLeadByteSet& leadBytes : kLeadByteSets) {
-        for (const auto& pair : pairs)
-            Replace(image, inField, pair[0], pair[1], leadBytes);
+        for (const auto& pair : pairs) {
+            ReplaceAndCheck(image, PathKinds::All(), pair[0], pair[1], leadBytes);
+            ReplaceAndCheck(image, PathKind::material, pair[1], pair[0], leadBytes);
+            if (dialog)
+                DialogReplaceAndCheck(image, pair[0], pair[1], leadBytes);
+        }
     }
+    if (dialog)
+        DialogReplaceAndCheck(image, "", "", CLeadByteSet());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static InputFile input;
     CModelImage image;
-    const bool loaded = LoadIgnoringRefusal(image, input.Fill(data, size));
-    if (!loaded && image.m_nSize == -1) {
-        // A damaged file leaves the fresh image as it was.
-        Require(!image.m_pData && image.m_textureFields.empty(), "a refused file changed the image");
+    if (!LoadIgnoringRefusal(image, data, size, ModelGenerations::ofpAndLater))
         return 0;
-    }
     Require(image.m_nSize == static_cast<std::int32_t>(size), "the image size is not the file size");
     Require(size == 0 || std::memcmp(image.m_pData.get(), data, size) == 0, "the image is not the file");
-    CheckIndex(image, data);
-    CheckLayout(image, loaded);
-    ReplaceSome(image);
+    if (size == 0)
+        return 0;
+    CheckIndex(image);
+
+    // The dialog takes the same file exactly when it has no LOD of the later generation.
+    CModelImage ofpImage;
+    const bool ofp = LoadIgnoringRefusal(ofpImage, data, size, ModelGenerations::ofpOnly);
+    Require(ofp == !image.Layout().HasLaterFormat(), "the dialog's load disagrees with the generations");
+    ReplaceSome(image, false);
+    if (ofp)
+        ReplaceSome(ofpImage, true);
     return 0;
 }

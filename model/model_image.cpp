@@ -1,64 +1,61 @@
 #include "model/model_image.h"
 
-#include <limits>
-#include <new>
-#include <string>
+#include <cstring>
 
+#include "model/distinct_texts.h"
 #include "model/model_format_exception.h"
 #include "model/model_walk.h"
+#include "model/proxy_name.h"
 
 namespace {
 
-std::int32_t CheckedImageSize(std::uint64_t length, const CString& fileName)
-{
-    if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw CModelFormatException(
-            fileName, "is too large to be an OFP model: " + std::to_string(length) +
-                          " bytes, and this tool opens files below 2 GB only");
-    }
-    return static_cast<std::int32_t>(length);
-}
+constexpr std::size_t kFirstLodSignature = 12;
 
-std::unique_ptr<char[]> AllocateImage(std::int32_t size)
+bool FirstLodIsLaterFormat(const ModelBytes& bytes)
 {
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<std::size_t>(size)]);
-    if (!buffer)
-        AfxThrowMemoryException();
-    return buffer;
-}
-
-void ReadWholeFile(CFile& file, char* buffer, std::int32_t size)
-{
-    const auto wanted = static_cast<std::uint32_t>(size);
-    if (file.Read(buffer, wanted) != wanted)
-        AfxThrowFileException(CFileException::endOfFile, -1, file.GetFilePath());
+    return bytes.size >= static_cast<std::int32_t>(kFirstLodSignature + 4) &&
+           std::memcmp(bytes.data.get() + kFirstLodSignature, "P3DM", 4) == 0;
 }
 
 }  // namespace
 
 void CModelImage::Load(CFile& file)
 {
-    const std::uint64_t length = file.Seek(0, CFile::end);
-    file.Seek(0, CFile::begin);
-    if (length == 0) {
+    Load(file, ModelGenerations::ofpOnly);
+}
+
+void CModelImage::Load(CFile& file, ModelGenerations accepted)
+{
+    Load(ReadModelFile(file), file.GetFilePath(), accepted);
+}
+
+void CModelImage::Load(ModelBytes bytes, const CString& fileName, ModelGenerations accepted)
+{
+    if (bytes.size == 0) {
         m_nSize = 0;
         return;
     }
-    const std::int32_t size = CheckedImageSize(length, file.GetFilePath());
-    std::unique_ptr<char[]> buffer = AllocateImage(size);
-    ReadWholeFile(file, buffer.get(), size);
-
-    std::vector<char*> fields;
-    // A refusal leaves the previous image as it was.
-    CModelWalk(buffer.get(), size, file.GetFilePath()).Run(fields);
-    Adopt(std::move(buffer), size, std::move(fields));
+    const bool ofpOnly = accepted == ModelGenerations::ofpOnly;
+    ModelIndex index;
+    try {
+        index = CModelWalk(bytes.data.get(), bytes.size, fileName).Run();
+    } catch (const CModelFormatException&) {
+        // Whatever a walk of the later generation meets first, it is named as such.
+        if (ofpOnly && FirstLodIsLaterFormat(bytes))
+            throw LaterFormatException(fileName);
+        throw;
+    }
+    if (ofpOnly && index.layout.HasLaterFormat())
+        throw LaterFormatException(fileName);
+    Adopt(std::move(bytes), std::move(index));
 }
 
-void CModelImage::Adopt(std::unique_ptr<char[]> data, std::int32_t size, std::vector<char*> fields)
+void CModelImage::Adopt(ModelBytes bytes, ModelIndex index)
 {
-    m_textureFields = std::move(fields);
-    m_pData = std::move(data);
-    m_nSize = size;
+    m_textureFields = std::move(index.textureFields);
+    m_layout = std::move(index.layout);
+    m_pData = std::move(bytes.data);
+    m_nSize = bytes.size;
 }
 
 void CModelImage::Write(CFile& file) const
@@ -67,12 +64,18 @@ void CModelImage::Write(CFile& file) const
         file.Write(m_pData.get(), static_cast<std::uint32_t>(m_nSize));
 }
 
-ModelLayout CModelImage::DescribeLayout() const
+std::vector<std::string_view> CModelImage::DistinctPaths(PathKind kind) const
 {
-    if (m_nSize < 1 || !m_pData)
-        return {};
-    std::vector<char*> fields;
-    CModelWalk walk(m_pData.get(), m_nSize, CString());
-    walk.Run(fields);
-    return walk.Layout();
+    CDistinctTexts paths;
+    ForEachPath(kind, [&paths](const PathOccurrence& occurrence) { paths.Add(occurrence.path); });
+    return paths.Take();
+}
+
+PathOccurrence CModelImage::ProxyOf(const ProxyTag& proxy) const
+{
+    const std::string_view name(m_pData.get() + proxy.name, proxy.nameLength);
+    const ProxyPathSpan span = *ProxyPathPart(name);
+    const bool inField = m_layout.lods[proxy.lod].format == LodFormat::sp3x;
+    return {PathKind::proxy, inField ? PathStorage::nameField : PathStorage::terminated, proxy.name, name,
+            name.substr(span.start, span.length), proxy.lod, 0};
 }

@@ -4,19 +4,30 @@
 #include <new>
 
 #include "model/model_format_exception.h"
+#include "model/proxy_name.h"
 #include "model/texture_field.h"
 
 namespace {
 
 constexpr std::uint32_t kFileHeaderSize = 12;
 constexpr std::uint32_t kLodHeaderSize = 28;
-constexpr std::uint32_t kFaceRecordSize = 104;
-constexpr std::uint32_t kTagHeadSize = 68;
 constexpr std::int64_t kLodGapSize = 4;
 constexpr char kEndTag[] = "#EndOfFile#";  // compared with its zero byte
 
-std::int32_t Int32At(const unsigned char* bytes)
+// SP3X
+constexpr std::uint32_t kSp3xFaceSize = 104;
+constexpr std::uint32_t kSp3xTagNameSize = 64;
+constexpr std::uint32_t kSp3xTagHeadSize = kSp3xTagNameSize + 4;
+
+// P3DM: a face is its vertex count, four vertex slots and its flags, then
+// two zero-terminated strings.
+constexpr std::uint32_t kP3dmFaceHeadSize = 4 + 4 * 16 + 4;
+constexpr std::uint32_t kP3dmSmallestFace = kP3dmFaceHeadSize + 2;
+constexpr char kTagg[4] = {'T', 'A', 'G', 'G'};
+
+std::int32_t Int32At(const void* at)
 {
+    const auto* bytes = static_cast<const unsigned char*>(at);
     const std::uint32_t value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
                                 static_cast<std::uint32_t>(bytes[3]) << 24;
     return static_cast<std::int32_t>(value);
@@ -24,32 +35,33 @@ std::int32_t Int32At(const unsigned char* bytes)
 
 float FloatAt(const char* bytes)
 {
-    const auto bits = static_cast<std::uint32_t>(Int32At(reinterpret_cast<const unsigned char*>(bytes)));
+    const auto bits = static_cast<std::uint32_t>(Int32At(bytes));
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-// 16 bytes per point and 12 per normal, wrapping in 32 bits as the format's
-// own tools compute it.
-std::int64_t VertexBlockSize(std::int32_t points, std::int32_t normals)
+// 16 bytes per point and 12 per normal, wrapping in 32 bits as OFP's own
+// tools compute it.
+std::int64_t Sp3xVertexBlockSize(std::int32_t points, std::int32_t normals)
 {
     const std::uint32_t size =
         static_cast<std::uint32_t>(points) * 16u + static_cast<std::uint32_t>(normals) * 12u;
     return static_cast<std::int32_t>(size);
 }
 
-std::string LodName(std::int32_t lod) { return "LOD " + std::to_string(lod); }
+std::string LodName(std::uint32_t lod) { return "LOD " + std::to_string(lod); }
 
-std::string TagLabel(const unsigned char* name, std::int32_t lod)
+std::string FaceName(std::size_t face, std::uint32_t lod) { return "face " + std::to_string(face) + " of " + LodName(lod); }
+
+std::string TagLabel(std::string_view name, std::uint32_t lod)
 {
     const std::string lodName = LodName(lod);
-    std::string text(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), 63));
-    for (char c : text) {
+    for (char c : name) {
         if (c < 0x20 || c > 0x7E)
             return "a tag of " + lodName;
     }
-    return text.empty() ? "a tag of " + lodName : "tag \"" + text + "\" of " + lodName;
+    return name.empty() ? "a tag of " + lodName : "tag \"" + std::string(name) + "\" of " + lodName;
 }
 
 }  // namespace
@@ -63,7 +75,7 @@ CModelWalk::CModelWalk(char* data, std::int32_t size, CString fileName)
 template <class Describe>
 void CModelWalk::ReadRecord(void* record, std::uint32_t size, Describe what)
 {
-    if (Position() + size > static_cast<std::uint64_t>(m_size))
+    if (size > Remaining())
         Fail(what() + " is cut off by the end of the file", Position());
     m_view.Read(record, size);
 }
@@ -71,86 +83,167 @@ void CModelWalk::ReadRecord(void* record, std::uint32_t size, Describe what)
 template <class Describe>
 void CModelWalk::SkipForward(std::int64_t distance, std::uint64_t recordOffset, Describe what)
 {
-    if (static_cast<std::int64_t>(Position()) + distance > m_size)
+    if (distance > static_cast<std::int64_t>(Remaining()))
         Fail(what() + " runs past the end of the file", recordOffset);
-    // Checked before the seek: a size that leads back, even before the start
-    // of the image, is damage like any other.
     if (distance < 0)
         Fail(what() + " has a negative size", recordOffset);
     m_view.Seek(distance, CFile::current);
 }
 
-void CModelWalk::Run(std::vector<char*>& fields)
+// The string that starts at the position, which moves past its zero.
+template <class Describe>
+std::string_view CModelWalk::TerminatedString(Describe what)
 {
-    ReserveIndex(fields);
+    const char* start = m_data + Position();
+    const void* zero = std::memchr(start, 0, Remaining());
+    if (!zero)
+        Fail(what() + " has no end before the end of the file", Position());
+    const std::string_view text(start, static_cast<std::size_t>(static_cast<const char*>(zero) - start));
+    m_view.Seek(static_cast<std::int64_t>(text.size()) + 1, CFile::current);
+    return text;
+}
+
+ModelIndex CModelWalk::Run()
+{
     unsigned char header[kFileHeaderSize] = {};
     ReadRecord(header, kFileHeaderSize, [] { return std::string("the file header"); });
     const std::int32_t lodCount = Int32At(header + 8);
     for (std::int32_t lod = 0; lod < lodCount; ++lod)
-        WalkLod(lod, fields);
-    m_layout.endOfLods = static_cast<std::uint32_t>(Position());
+        WalkLod(static_cast<std::uint32_t>(lod));
+    m_index.layout.endOfLods = static_cast<std::uint32_t>(Position());
+    return std::move(m_index);
 }
 
-// No model holds more faces than fit in the file, so the index never grows
-// past this one allocation, which stays below a tenth of the image's size.
-void CModelWalk::ReserveIndex(std::vector<char*>& fields) const
+// No model holds more faces of a generation than fit in the rest of the file,
+// so the index never grows past this one allocation, made at the first LOD
+// of each generation. It stays below a tenth of the image's size.
+void CModelWalk::ReserveIndex(LodFormat format)
 {
+    bool& reserved = m_bReserved[static_cast<std::size_t>(format)];
+    if (reserved)
+        return;
+    reserved = true;
     try {
-        fields.reserve(static_cast<std::size_t>(m_size) / kFaceRecordSize);
+        if (format == LodFormat::sp3x)
+            m_index.textureFields.reserve(Remaining() / kSp3xFaceSize);
+        else
+            m_index.layout.p3dmTextures.reserve(Remaining() / kP3dmSmallestFace);
     } catch (const std::bad_alloc&) {
         AfxThrowMemoryException();
     }
 }
 
-void CModelWalk::WalkLod(std::int32_t lod, std::vector<char*>& fields)
+void CModelWalk::WalkLod(std::uint32_t lod)
 {
     const std::uint64_t headerOffset = Position();
-    unsigned char header[kLodHeaderSize] = {};
+    char header[kLodHeaderSize] = {};
     ReadRecord(header, kLodHeaderSize, [lod] { return "the header of " + LodName(lod); });
-    SkipForward(VertexBlockSize(Int32At(header + 12), Int32At(header + 16)), headerOffset,
-                [lod] { return "the points and normals block of " + LodName(lod); });
-    const std::size_t faces = IndexFaces(lod, Int32At(header + 20), fields);
-    SkipForward(kLodGapSize, Position(), [lod] { return "the face list of " + LodName(lod); });
-    SkipTags(lod);
+    LodSummary summary;
+    summary.format = std::memcmp(header, "P3DM", 4) == 0 ? LodFormat::p3dm : LodFormat::sp3x;
+    summary.firstFace = m_index.layout.FaceCount();
+    ReserveIndex(summary.format);
+    const auto blockName = [lod] { return "the points and normals block of " + LodName(lod); };
+    const std::int32_t points = Int32At(header + 12), normals = Int32At(header + 16), faces = Int32At(header + 20);
+    if (summary.format == LodFormat::sp3x) {
+        summary.firstEntry = m_index.textureFields.size();
+        SkipForward(Sp3xVertexBlockSize(points, normals), headerOffset, blockName);
+        summary.faceCount = IndexSp3xFaces(lod, faces);
+        SkipForward(kLodGapSize, Position(), [lod] { return "the face list of " + LodName(lod); });
+        SkipSp3xTags(lod);
+    } else {
+        if (points < 0 || normals < 0 || faces < 0)
+            Fail("the point, normal or face count of " + LodName(lod) + " is negative", headerOffset);
+        summary.firstEntry = m_index.layout.p3dmTextures.size();
+        SkipForward(std::int64_t{16} * points + std::int64_t{12} * normals, headerOffset, blockName);
+        summary.faceCount = IndexP3dmFaces(lod, faces);
+        ExpectTagg(lod);
+        SkipP3dmTags(lod);
+    }
     const std::uint64_t resolutionOffset = Position();
     SkipForward(kLodGapSize, resolutionOffset, [lod] { return LodName(lod); });
-    m_layout.lods.push_back({faces, FloatAt(m_data + resolutionOffset)});
+    summary.resolution = FloatAt(m_data + resolutionOffset);
+    m_index.layout.lods.push_back(summary);
 }
 
-// Returns the number of faces indexed.
-std::size_t CModelWalk::IndexFaces(std::int32_t lod, std::int32_t faceCount, std::vector<char*>& fields)
+// Returns the number of faces indexed: none for a count of 0 or less.
+std::size_t CModelWalk::IndexSp3xFaces(std::uint32_t lod, std::int32_t faceCount)
 {
     for (std::int32_t face = 0; face < faceCount; ++face) {
-        if (Position() + kFaceRecordSize > static_cast<std::uint64_t>(m_size)) {
-            Fail("face " + std::to_string(face) + " of " + LodName(lod) + " is cut off by the end of the file",
-                 Position());
-        }
-        fields.push_back(m_data + Position());
-        m_view.Seek(kFaceRecordSize, CFile::current);
+        if (kSp3xFaceSize > Remaining())
+            Fail(FaceName(static_cast<std::size_t>(face), lod) + " is cut off by the end of the file", Position());
+        m_index.textureFields.push_back(m_data + Position());
+        m_view.Seek(kSp3xFaceSize, CFile::current);
     }
     return faceCount > 0 ? static_cast<std::size_t>(faceCount) : 0;
 }
 
-void CModelWalk::SkipTags(std::int32_t lod)
+void CModelWalk::SkipSp3xTags(std::uint32_t lod)
 {
-    unsigned char head[kTagHeadSize] = {};
+    char head[kSp3xTagHeadSize] = {};
     do {
         const std::uint64_t tagOffset = Position();
-        ReadRecord(head, kTagHeadSize, [lod] { return "the tag list of " + LodName(lod); });
-        SkipForward(Int32At(head + 64), tagOffset, [&head, lod] { return TagLabel(head, lod); });
+        ReadRecord(head, kSp3xTagHeadSize, [lod] { return "the tag list of " + LodName(lod); });
+        const std::string_view name(head, strnlen(head, kSp3xTagNameSize));
+        SkipForward(Int32At(head + kSp3xTagNameSize), tagOffset, [name, lod] {
+            return TagLabel(name.substr(0, kSp3xTagNameSize - 1), lod);
+        });
+        NoteProxy(tagOffset, name, lod);
     } while (std::memcmp(head, kEndTag, sizeof kEndTag) != 0);
+}
+
+std::size_t CModelWalk::IndexP3dmFaces(std::uint32_t lod, std::int32_t faceCount)
+{
+    const auto count = static_cast<std::size_t>(faceCount);
+    for (std::size_t face = 0; face < count; ++face) {
+        const auto name = [face, lod] { return FaceName(face, lod); };
+        if (kP3dmFaceHeadSize > Remaining())
+            Fail(name() + " is cut off by the end of the file", Position());
+        const std::int32_t vertices = Int32At(m_data + Position());
+        if (vertices != 3 && vertices != 4)
+            Fail(name() + " has " + std::to_string(vertices) + " vertices, not 3 or 4", Position());
+        m_view.Seek(kP3dmFaceHeadSize, CFile::current);
+        m_index.layout.p3dmTextures.push_back(static_cast<std::uint32_t>(Position()));
+        TerminatedString([&name] { return "the texture of " + name(); });
+        TerminatedString([&name] { return "the material of " + name(); });
+    }
+    return count;
+}
+
+void CModelWalk::ExpectTagg(std::uint32_t lod)
+{
+    char tagg[sizeof kTagg] = {};
+    const std::uint64_t offset = Position();
+    ReadRecord(tagg, sizeof tagg, [lod] { return "the tag list of " + LodName(lod); });
+    if (std::memcmp(tagg, kTagg, sizeof kTagg) != 0)
+        Fail("the tag list of " + LodName(lod) + " does not begin with TAGG", offset);
+}
+
+// A tag is an "active" byte, a zero-terminated name, a 4-byte size and as many bytes of data.
+void CModelWalk::SkipP3dmTags(std::uint32_t lod)
+{
+    std::string_view name;
+    do {
+        const std::uint64_t tagOffset = Position();
+        const auto listName = [lod] { return "the tag list of " + LodName(lod); };
+        char active = 0;
+        ReadRecord(&active, 1, listName);
+        const std::uint64_t nameOffset = Position();
+        name = TerminatedString([lod] { return "the name of a tag of " + LodName(lod); });
+        char size[4] = {};
+        ReadRecord(size, sizeof size, listName);
+        SkipForward(Int32At(size), tagOffset, [name, lod] { return TagLabel(name, lod); });
+        NoteProxy(nameOffset, name, lod);
+    } while (name != std::string_view(kEndTag));
+}
+
+void CModelWalk::NoteProxy(std::uint64_t nameOffset, std::string_view name, std::uint32_t lod)
+{
+    if (ProxyPathPart(name))
+        m_index.layout.proxies.push_back(
+            {static_cast<std::uint32_t>(nameOffset), static_cast<std::uint32_t>(name.size()), lod});
 }
 
 void CModelWalk::Fail(const std::string& problem, std::uint64_t offset) const
 {
-    constexpr std::uint32_t kFirstLodSignature = kFileHeaderSize;
-    const bool laterFormat = m_size >= static_cast<std::int32_t>(kFirstLodSignature + 4) &&
-                             std::memcmp(m_data + kFirstLodSignature, "P3DM", 4) == 0;
-    if (laterFormat) {
-        throw CModelFormatException(
-            m_fileName, "is in the later MLOD format (its LODs begin with P3DM), which this "
-                        "tool does not edit; only OFP models with SP3X LODs can be opened");
-    }
-    throw CModelFormatException(m_fileName, "is damaged or not an OFP model: " + problem +
-                                                " (offset " + std::to_string(offset) + ")");
+    throw DamagedModelException(m_fileName, problem, offset);
 }

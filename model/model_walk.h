@@ -8,37 +8,50 @@
 #include "framework/mem_file.h"
 #include "model/model_layout.h"
 
-// Steps through the structure of a model image from face to face and
-// collects the texture field of every face. It reads only the counts and
-// sizes it needs and stops with CModelFormatException where the structure
-// leaves the image or runs backwards, so it always ends.
+// What a walk finds in an image: the texture field of every SP3X face, in
+// file order, and the layout with the paths of the P3DM faces and the proxies.
+struct ModelIndex {
+    std::vector<char*> textureFields;
+    ModelLayout layout;
+};
+
+// Steps through the structure of a model image from face to face and from
+// tag to tag, walking each level of detail by its signature: P3DM as the later
+// generation, anything else as OFP's SP3X. It reads only the counts, sizes and
+// strings it needs and stops with CModelFormatException (damaged) where the
+// structure leaves the image, runs backwards or breaks the format's rules, so
+// it always ends.
 class CModelWalk {
 public:
     CModelWalk(char* data, std::int32_t size, CString fileName);
     CModelWalk(const CModelWalk&) = delete;
     CModelWalk& operator=(const CModelWalk&) = delete;
 
-    // Appends one entry per face to fields. Entries found before a failure stay.
-    void Run(std::vector<char*>& fields);
-    // The LODs stepped over by Run.
-    const ModelLayout& Layout() const { return m_layout; }
+    ModelIndex Run();
 
 private:
-    void ReserveIndex(std::vector<char*>& fields) const;
-    void WalkLod(std::int32_t lod, std::vector<char*>& fields);
-    std::size_t IndexFaces(std::int32_t lod, std::int32_t faceCount, std::vector<char*>& fields);
-    void SkipTags(std::int32_t lod);
+    void WalkLod(std::uint32_t lod);
+    std::size_t IndexSp3xFaces(std::uint32_t lod, std::int32_t faceCount);
+    void SkipSp3xTags(std::uint32_t lod);
+    std::size_t IndexP3dmFaces(std::uint32_t lod, std::int32_t faceCount);
+    void SkipP3dmTags(std::uint32_t lod);
+    void ExpectTagg(std::uint32_t lod);
+    void ReserveIndex(LodFormat format);
+    void NoteProxy(std::uint64_t nameOffset, std::string_view name, std::uint32_t lod);
 
     // what() names the record for the message of a failure; it runs only then.
     template <class Describe> void ReadRecord(void* record, std::uint32_t size, Describe what);
     template <class Describe>
     void SkipForward(std::int64_t distance, std::uint64_t recordOffset, Describe what);
+    template <class Describe> std::string_view TerminatedString(Describe what);
     std::uint64_t Position() const { return m_view.GetPosition(); }
+    std::uint64_t Remaining() const { return static_cast<std::uint64_t>(m_size) - Position(); }
     [[noreturn]] void Fail(const std::string& problem, std::uint64_t offset) const;
 
     char* m_data;
     std::int32_t m_size;
     CString m_fileName;
     CMemFile m_view;
-    ModelLayout m_layout;
+    ModelIndex m_index;
+    bool m_bReserved[2] = {false, false};  // by LodFormat
 };

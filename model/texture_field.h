@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-// The first 32 bytes of every face record: a path, normally zero-terminated.
+// The first 32 bytes of every SP3X face record: a path, normally zero-terminated.
 inline constexpr int kTextureFieldSize = 32;
 // The longest path a field holds with its terminating zero.
 inline constexpr int kMaxTexturePath = kTextureFieldSize - 1;

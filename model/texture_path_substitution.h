@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "framework/lead_bytes.h"
+#include "model/texture_field.h"
 
 // The first occurrence of needle in text at or after start, trying only the
 // starts of characters; an empty needle is found at start. npos when none.
@@ -15,3 +16,42 @@ std::size_t FindTexturePathPart(std::string_view text, std::size_t start, std::s
 // replaces nothing.
 std::string ReplaceAllOccurrences(std::string_view text, std::string_view source,
                                   std::string_view target, const CLeadByteSet& leadBytes);
+
+// One needle searched in many texts. Whether the code page has lead bytes is
+// settled once here rather than for every text.
+class CPathPartSearch {
+public:
+    CPathPartSearch(std::string_view needle, const CLeadByteSet& leadBytes)
+        : m_needle(needle), m_leadBytes(leadBytes.IsEmpty() ? nullptr : &leadBytes)
+    {
+    }
+
+    std::size_t NeedleSize() const { return m_needle.size(); }
+    // As FindTexturePathPart.
+    std::size_t Find(std::string_view text, std::size_t start) const;
+
+private:
+    std::string_view m_needle;
+    const CLeadByteSet* m_leadBytes;
+};
+
+// The substitution of one source by one target in 32-byte texture fields,
+// field by field, in place. A written field gets its text in bytes 0 to 30
+// and zeros after it there; byte 31 gets a zero only when the text fills
+// bytes 0 to 30, so that every written field stays terminated.
+class CTextureFieldReplacement {
+public:
+    // source, target and leadBytes must outlive the replacement.
+    CTextureFieldReplacement(std::string_view source, std::string_view target, const CLeadByteSet& leadBytes);
+    CTextureFieldReplacement(const CTextureFieldReplacement&) = delete;
+    CTextureFieldReplacement& operator=(const CTextureFieldReplacement&) = delete;
+
+    // Rewrites the field when its text contains the source. False, with the
+    // field left as it was, when the result would exceed 31 bytes.
+    bool Apply(char* field) const;
+
+private:
+    CPathPartSearch m_search;
+    std::string_view m_target;  // in m_paddedTarget when it can fit a field
+    char m_paddedTarget[2 * kTextureFieldSize] = {};
+};

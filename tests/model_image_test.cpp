@@ -19,7 +19,7 @@ using namespace std::string_literals;
 class ModelImageTest : public ::testing::Test {
 protected:
     std::string Save(const std::string& bytes) { return m_dir.Write("model" + std::to_string(m_files++) + ".p3d", bytes); }
-    void Load(const std::string& bytes) { test::LoadFile(m_image, Save(bytes)); }
+    void Load(const std::string& bytes) { test::LoadBytes(m_image, bytes); }
     void Load(const sp3x::Model& model) { Load(sp3x::Build(model)); }
     std::string WrittenBytes()
     {
@@ -254,13 +254,13 @@ TEST_F(ModelImageTest, DamagedFilesAreRefusedNamingFileAndPlaceAndKeepThePreviou
     const char* previous = m_image.m_pData.get();
     const std::int32_t previousSize = m_image.m_nSize;
     for (const Damage& d : DamagedFiles()) {
-        const std::string path = Save(d.bytes);
         try {
-            test::LoadFile(m_image, path);
+            Load(d.bytes);
             ADD_FAILURE() << d.name << ": loaded";
         } catch (const CModelFormatException& e) {
             const std::string message = e.GetErrorMessage().Str();
-            EXPECT_EQ(message.find(path + " is damaged or not an OFP model: "), 0u) << message;
+            EXPECT_EQ(e.m_cause, CModelFormatException::damaged) << d.name;
+            EXPECT_EQ(message.find(test::kModelName.Str() + " is damaged or not an MLOD model: "), 0u) << message;
             EXPECT_NE(message.find(d.problem), std::string::npos) << d.name << ": " << message;
         }
         EXPECT_EQ(m_image.m_pData.get(), previous) << d.name;
@@ -283,7 +283,7 @@ TEST_F(ModelImageTest, TagSizeBeforeTheStartOfTheImageIsRefusedAndKeepsThePrevio
         test::LoadFile(m_image, path);
         ADD_FAILURE() << "loaded";
     } catch (const CModelFormatException& e) {
-        EXPECT_EQ(e.GetErrorMessage().Str().find(path + " is damaged or not an OFP model: tag \"#Mass#\" of LOD 1 has a negative size"), 0u)
+        EXPECT_EQ(e.GetErrorMessage().Str().find(path + " is damaged or not an MLOD model: tag \"#Mass#\" of LOD 1 has a negative size"), 0u)
             << e.GetErrorMessage().Str();
     }
     EXPECT_EQ(m_image.m_pData.get(), previous);
@@ -298,9 +298,10 @@ TEST_F(ModelImageTest, LaterMlodFormatIsNamedAsSuch)
         Load(bytes);
         ADD_FAILURE() << "loaded";
     } catch (const CModelFormatException& e) {
-        EXPECT_NE(e.GetErrorMessage().Str().find("is in the later MLOD format (its LODs begin with P3DM), which this tool does not edit"),
-                  std::string::npos)
-            << e.GetErrorMessage().Str();
+        EXPECT_EQ(e.m_cause, CModelFormatException::laterFormat);
+        EXPECT_EQ(e.GetErrorMessage(), test::kModelName + " is in the later MLOD format (its LODs begin with P3DM), which "
+                                                          "this tool does not edit; only OFP models with SP3X LODs can "
+                                                          "be opened. veltrane-cli edits models of the later format.");
     }
 }
 
@@ -339,8 +340,9 @@ TEST_F(FailedLoadTest, FileOf2GiBIsRefusedNamingTheFile)
         test::LoadFile(m_image, path);
         ADD_FAILURE() << "loaded";
     } catch (const CModelFormatException& e) {
-        EXPECT_EQ(e.GetErrorMessage(), (path + " is too large to be an OFP model: 2147483648 bytes, and this "
-                                               "tool opens files below 2 GB only").c_str());
+        EXPECT_EQ(e.m_cause, CModelFormatException::tooLarge);
+        EXPECT_EQ(e.GetErrorMessage(), (path + " is too large to be a model: 2147483648 bytes, and this "
+                                               "tool takes models below 2 GB only").c_str());
     }
     ExpectPreviousImage();
 }

@@ -22,10 +22,9 @@ TEST(ModelLayout, GivesEachLodsFacesAndResolutionAndWhereTheLodsEnd)
     const std::string trailing = "data\\\0stale"s;
     const std::string bytes = sp3x::Build(sp3x::Model{{visual, geometry, memory}, std::nullopt, trailing});
 
-    test::TempDir dir;
     CModelImage image;
-    test::LoadFile(image, dir.Write("model.p3d", bytes));
-    const ModelLayout layout = image.DescribeLayout();
+    test::LoadBytes(image, bytes);
+    const ModelLayout& layout = image.Layout();
     ASSERT_EQ(layout.lods.size(), 3u);
     EXPECT_EQ(layout.lods[0].faceCount, 3u);
     EXPECT_EQ(layout.lods[1].faceCount, 2u);
@@ -39,10 +38,9 @@ TEST(ModelLayout, GivesEachLodsFacesAndResolutionAndWhereTheLodsEnd)
 TEST(ModelLayout, NoLodsEndAfterTheHeaderAndNoImageHasNone)
 {
     CModelImage image;
-    EXPECT_TRUE(image.DescribeLayout().lods.empty());
-    test::TempDir dir;
-    test::LoadFile(image, dir.Write("header.p3d", sp3x::Build(sp3x::Model{{}, 0, "tail"})));
-    const ModelLayout layout = image.DescribeLayout();
+    EXPECT_TRUE(image.Layout().lods.empty());
+    test::LoadBytes(image, sp3x::Build(sp3x::Model{{}, 0, "tail"}));
+    const ModelLayout& layout = image.Layout();
     EXPECT_TRUE(layout.lods.empty());
     EXPECT_EQ(layout.endOfLods, 12u);
 }

@@ -57,10 +57,8 @@ TEST_F(RealModelsTest, LaterMlodFormatIsRefusedWithAClearMessage)
         test::LoadFile(image, Model("p3dm_crate.p3d"));
         FAIL() << "p3dm_crate.p3d loaded";
     } catch (const CModelFormatException& e) {
-        EXPECT_EQ(e.GetErrorMessage(), (Model("p3dm_crate.p3d") +
-                                        " is in the later MLOD format (its LODs begin with P3DM), which this tool "
-                                        "does not edit; only OFP models with SP3X LODs can be opened")
-                                           .c_str());
+        EXPECT_EQ(e.m_cause, CModelFormatException::laterFormat);
+        EXPECT_EQ(e.GetErrorMessage(), LaterFormatException(Model("p3dm_crate.p3d")).GetErrorMessage());
     }
 }
 

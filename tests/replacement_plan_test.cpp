@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/model_image.h"
+#include "model/path_replacement.h"
 #include "sp3x_writer.h"
 #include "test_support.h"
 
@@ -10,61 +11,74 @@ using namespace std::string_literals;
 
 struct Change {
     std::string path, newPath;
-    std::size_t firstFace, faceCount;
+    std::size_t count;
     bool operator==(const Change&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Change& c)
 {
-    return out << c.path << " -> " << c.newPath << " @" << c.firstFace << " x" << c.faceCount;
+    return out << c.path << " -> " << c.newPath << " x" << c.count;
 }
 
 class ReplacementPlanTest : public ::testing::Test {
 protected:
     void LoadFields(const std::vector<std::string>& fields)
     {
-        test::LoadFile(m_image, m_dir.Write("model.p3d", sp3x::Build(sp3x::Model{{sp3x::LodWithTextures(fields)}})));
+        test::LoadBytes(m_image, sp3x::Build(sp3x::Model{{sp3x::LodWithTextures(fields)}}));
     }
     std::vector<Change> Plan(const std::string& source, const std::string& target,
                              const CLeadByteSet& leadBytes = CLeadByteSet()) const
     {
         std::vector<Change> changes;
-        for (const TexturePathChange& c : m_image.PlanTexturePathReplacement(source, target, leadBytes))
-            changes.push_back({std::string(c.path), c.newPath, c.firstFace, c.faceCount});
+        const CPathReplacement plan(m_image, PathKind::texture, source, target, leadBytes);
+        for (const PathChange& c : plan.Changes())
+            changes.push_back({c.path, c.newPath, c.count});
         return changes;
     }
-    std::string Image() const { return std::string(m_image.m_pData.get(), static_cast<std::size_t>(m_image.m_nSize)); }
 
-    test::TempDir m_dir;
     CModelImage m_image;
 };
 
-TEST_F(ReplacementPlanTest, ListsEachChangedPathOnceWithItsFirstFaceAndCountAndWritesNothing)
+TEST_F(ReplacementPlanTest, ListsEachChangedPathOnceWithItsCountInFirstFaceOrderAndWritesNothing)
 {
     LoadFields({"data\\b.paa", "Data\\x.paa", "data\\a.paa", "data\\b.paa\0stale"s, "", "data\\a.paa", "data\\b.paa"});
-    const std::string before = Image();
+    const std::string before = test::ImageBytes(m_image);
     const std::vector<Change> expected = {
-        {"data\\b.paa", "addon\\data\\b.paa", 0, 3},
-        {"data\\a.paa", "addon\\data\\a.paa", 2, 2},
+        {"data\\b.paa", "addon\\data\\b.paa", 3},
+        {"data\\a.paa", "addon\\data\\a.paa", 2},
     };
     EXPECT_EQ(Plan("data\\", "addon\\data\\"), expected);
-    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(test::ImageBytes(m_image), before);
 
-    // The substitution then does what the plan said.
+    // Carrying the plan out and the dialog's substitution give the same bytes.
+    const CPathReplacement plan(m_image, PathKinds::All(), "data\\", "addon\\data\\", CLeadByteSet());
+    ASSERT_TRUE(m_image.ReplacePaths(plan));
+    const std::string planned = test::ImageBytes(m_image);
+    test::LoadBytes(m_image, before);
     ASSERT_TRUE(m_image.ReplaceTexturePaths("data\\", "addon\\data\\", CLeadByteSet()));
+    EXPECT_EQ(planned, test::ImageBytes(m_image));
     EXPECT_EQ(test::FieldTexts(m_image),
               (std::vector<std::string>{"addon\\data\\b.paa", "Data\\x.paa", "addon\\data\\a.paa", "addon\\data\\b.paa", "",
                                         "addon\\data\\a.paa", "addon\\data\\b.paa"}));
 }
 
-TEST_F(ReplacementPlanTest, OverLongResultsArePlannedWithTheirFullLength)
+TEST_F(ReplacementPlanTest, OverLongPathIsPlannedWithItsFirstFaceAndLengthAndNothingIsWritten)
 {
     const std::string long30 = "data\\" + std::string(21, 'l') + ".paa";
     LoadFields({"data\\a.paa", long30, "data\\a.paa", long30});
-    const std::vector<Change> plan = Plan("data\\", "models\\");
-    ASSERT_EQ(plan.size(), 2u);
-    EXPECT_EQ(plan[1], (Change{long30, "models\\" + long30.substr(5), 1, 2}));
-    EXPECT_EQ(plan[1].newPath.size(), 32u);
+    const std::string before = test::ImageBytes(m_image);
+    const CPathReplacement plan(m_image, PathKind::texture, "data\\", "models\\", CLeadByteSet());
+    ASSERT_EQ(plan.Changes().size(), 2u);
+    const PathChange* overLong = plan.FirstOverLong();
+    ASSERT_EQ(overLong, &plan.Changes()[1]);
+    EXPECT_EQ(overLong->newPath, "models\\" + long30.substr(5));
+    EXPECT_EQ(overLong->count, 2u);
+    EXPECT_EQ(overLong->overLong->lod, 0u);
+    EXPECT_EQ(overLong->overLong->face, 1u);
+    EXPECT_EQ(overLong->overLong->length, 32u);
+
+    EXPECT_FALSE(m_image.ReplacePaths(plan));
+    EXPECT_EQ(test::ImageBytes(m_image), before) << "all or nothing";
 }
 
 TEST_F(ReplacementPlanTest, PathsWhoseTextStaysTheSameAreLeftOut)
@@ -79,9 +93,9 @@ TEST_F(ReplacementPlanTest, PathsWhoseTextStaysTheSameAreLeftOut)
 
     CLeadByteSet codePage932;
     codePage932.AddRange(0x81, 0x9F);
-    const Change plainPath = {"data\\a.paa", "data/a.paa", 0, 1};
+    const Change plainPath = {"data\\a.paa", "data/a.paa", 1};
     EXPECT_EQ(Plan("\\", "/", codePage932), std::vector<Change>{plainPath});
-    EXPECT_EQ(Plan("\\", "/"), (std::vector<Change>{plainPath, {"\x95\x5C", "\x95/", 3, 1}}));
+    EXPECT_EQ(Plan("\\", "/"), (std::vector<Change>{plainPath, {"\x95\x5C", "\x95/", 1}}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class SubstitutionTest : public ::testing::Test {
 protected:
     void LoadFields(const std::vector<std::string>& fields)
     {
-        test::LoadFile(m_image, m_dir.Write("model.p3d", sp3x::Build(sp3x::Model{{sp3x::LodWithTextures(fields)}})));
+        test::LoadBytes(m_image, sp3x::Build(sp3x::Model{{sp3x::LodWithTextures(fields)}}));
     }
     std::string Field(std::size_t index) const { return std::string(m_image.m_textureFields.at(index), 32); }
     bool Replace(const std::string& source, const std::string& target)
@@ -24,7 +24,6 @@ protected:
         return m_image.ReplaceTexturePaths(CString(source), CString(target), m_leadBytes);
     }
 
-    test::TempDir m_dir;
     CModelImage m_image;
     CLeadByteSet m_leadBytes;
 };

@@ -50,6 +50,16 @@ void LoadFile(CModelImage& image, const std::string& path)
     file.Close();
 }
 
+void LoadBytes(CModelImage& image, std::string_view bytes, ModelGenerations accepted, const CString& name)
+{
+    image.Load(CopyModelBytes(bytes, name), name, accepted);
+}
+
+std::string ImageBytes(const CModelImage& image)
+{
+    return image.m_pData ? std::string(image.m_pData.get(), static_cast<std::size_t>(image.m_nSize)) : std::string();
+}
+
 void SaveFile(const CModelImage& image, const std::string& path)
 {
     CFile file;

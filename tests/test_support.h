@@ -10,6 +10,9 @@
 
 namespace test {
 
+// The name of models loaded from memory.
+inline const CString kModelName = "model.p3d";
+
 // A fresh folder below the system's temporary folder, removed with its content.
 class TempDir {
 public:
@@ -29,6 +32,11 @@ std::string ReadBytes(const std::string& path);
 
 // Opens path as the Open command does and loads it into image.
 void LoadFile(CModelImage& image, const std::string& path);
+// Loads bytes held in memory into image, as a file named name.
+void LoadBytes(CModelImage& image, std::string_view bytes, ModelGenerations accepted = ModelGenerations::ofpOnly,
+               const CString& name = kModelName);
+// The bytes of the image.
+std::string ImageBytes(const CModelImage& image);
 // Creates path as the Save command does and writes image into it.
 void SaveFile(const CModelImage& image, const std::string& path);
 

@@ -71,7 +71,7 @@ TEST_F(CliTest, ListFacesGivesTheWholeIndexNumberedWithinEachLod)
     const std::string model = Write("model.p3d", Model({{"a.paa", "", "a.paa"}, {}, {full + "beyond", "b\0stale"s}}));
     const test::CliResult result = test::RunCli({"list", "--faces", model});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "0\t0\ta.paa\n0\t1\t\n0\t2\ta.paa\n2\t0\t" + full + "\n2\t1\tb\n");
+    EXPECT_EQ(result.out, "0\t0\ta.paa\t\n0\t1\t\t\n0\t2\ta.paa\t\n2\t0\t" + full + "\t\n2\t1\tb\t\n");
 }
 
 TEST_F(CliTest, ListJsonLosesNothingOfBytesThatAreNotUtf8)
@@ -95,7 +95,10 @@ TEST_F(CliTest, ListJsonLosesNothingOfBytesThatAreNotUtf8)
     EXPECT_EQ(entry["path"]["hex"], pathHex);
     EXPECT_NE(entry["path"]["text"].get<std::string>().find("mod\xef\xbf\xbdle.p3d"), std::string::npos);
     EXPECT_EQ(entry["size"], bytes.size());
-    EXPECT_EQ(entry["lods"], nlohmann::json::parse(R"([{"faces": 3, "resolution": 1.0}, {"faces": 2, "resolution": 1e13}])"));
+    EXPECT_EQ(entry["lods"], nlohmann::json::parse(R"([{"format": "SP3X", "faces": 3, "resolution": 1.0},
+                                                       {"format": "SP3X", "faces": 2, "resolution": 1e13}])"));
+    EXPECT_EQ(entry["materials"], nlohmann::json::array());
+    EXPECT_EQ(entry["proxies"], nlohmann::json::array());
     EXPECT_EQ(entry["textures"], nlohmann::json::parse(R"([
         "data\\a.paa",
         "data\\café.paa",
@@ -119,7 +122,7 @@ TEST_F(CliTest, FolderIsEveryModelBelowItInPathOrderAndADamagedOneFailsAlone)
     const std::string expected = "== " + addon + "/a/Y.P3D\none.paa\n== " + addon + "/a/x.p3d\none.paa\n== " + addon +
                                  "/b.p3d\none.paa\n== " + addon + "/sub/deep/d.p3d\none.paa\n";
     EXPECT_EQ(result.out, expected);
-    const std::string failure = addon + "/c.p3d: is damaged or not an OFP model: ";
+    const std::string failure = addon + "/c.p3d: is damaged or not an MLOD model: ";
     EXPECT_EQ(result.err.find(failure), 0u) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
 }
@@ -137,10 +140,9 @@ TEST_F(CliTest, EachFailureIsOneLineNamingThePathAndTheOthersGoOn)
     const test::CliResult result = test::RunCli({"list", missing, empty, good, p3dm, beforeStart});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "== " + good + "\ngood.paa\n");
-    EXPECT_EQ(result.err, missing + ": " + missing + " was not found.\n" + empty + ": is empty, not an OFP model\n" + p3dm +
-                              ": is in the later MLOD format (its LODs begin with P3DM), which this tool does not edit; only "
-                              "OFP models with SP3X LODs can be opened\n" +
-                              beforeStart + ": is damaged or not an OFP model: tag \"#Mass#\" of LOD 0 has a negative size (offset " +
+    EXPECT_EQ(result.err, missing + ": " + missing + " was not found.\n" + empty + ": is empty, not an MLOD model\n" + p3dm +
+                              ": is damaged or not an MLOD model: the tag list of LOD 0 does not begin with TAGG (offset 40)\n" +
+                              beforeStart + ": is damaged or not an MLOD model: tag \"#Mass#\" of LOD 0 has a negative size (offset " +
                               std::to_string(sp3x::FirstFaceOffset(8, 6) + sp3x::kFaceSize + 4) + ")\n");
 }
 
@@ -161,11 +163,13 @@ TEST_F(CliTest, InfoGivesSizeLodsTexturesAndTrailingBytes)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "size: " + std::to_string(bytes.size()) +
                               " bytes\nLODs: 4\n"
-                              "  LOD 0: 3 faces, resolution 1.5\n"
-                              "  LOD 1: 1 face, resolution 1e13 (Geometry)\n"
-                              "  LOD 2: 0 faces, resolution 1e15 (Memory)\n"
-                              "  LOD 3: 0 faces, resolution 1e14\n"
+                              "  LOD 0: SP3X, 3 faces, resolution 1.5\n"
+                              "  LOD 1: SP3X, 1 face, resolution 1e13 (Geometry)\n"
+                              "  LOD 2: SP3X, 0 faces, resolution 1e15 (Memory)\n"
+                              "  LOD 3: SP3X, 0 faces, resolution 1e14\n"
                               "distinct textures: 2\n"
+                              "distinct materials: 0\n"
+                              "distinct proxies: 0\n"
                               "bytes after the last LOD: 9\n");
 }
 
@@ -221,7 +225,7 @@ TEST_F(CliTest, DryRunTellsEachChangeAndWritesNothing)
     const test::CliResult result =
         test::RunCli({"replace", "--dry-run", "--from", "data\\", "--to", "myaddon\\data\\", "--in-place", tank, crate});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "== " + tank + "\ndata\\b.paa\tmyaddon\\data\\b.paa\t3\ndata\\a.paa\tmyaddon\\data\\a.paa\t1\n");
+    EXPECT_EQ(result.out, "== " + tank + "\ntexture\tdata\\b.paa\tmyaddon\\data\\b.paa\t3\ntexture\tdata\\a.paa\tmyaddon\\data\\a.paa\t1\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(test::ReadBytes(tank), before);
     EXPECT_EQ(Inode(tank), tankInode);
@@ -282,7 +286,7 @@ TEST_F(CliTest, ReplaceOverManyModelsReportsEachFailureInPathOrderAndSavesTheRes
     const std::string large = Model({std::vector<std::string>(400, "data\\b.paa")});
     const std::vector<Case> kinds = {
         {kSaved, small, ""},
-        {kDamaged, small.substr(0, small.size() - 10), ": is damaged or not an OFP model"},
+        {kDamaged, small.substr(0, small.size() - 10), ": is damaged or not an MLOD model"},
         {kOverLong, Model({{"data\\a.paa", kLong30}}), ": LOD 0 face 1: \"" + kLong30 + "\" would become 32 bytes long"},
         {kBeyondSizeLimit, large, ": Disk full while accessing "},
     };
@@ -408,13 +412,23 @@ TEST_F(CliRealModelsTest, KatIvTakesAShorterPathAndRefusesALongerOne)
     EXPECT_EQ(test::ReadBytes(model).size(), original.size());
 }
 
-TEST_F(CliRealModelsTest, LaterMlodFormatFailsWithTheClearMessage)
+TEST_F(CliRealModelsTest, LaterGenerationCrateIsDescribed)
 {
     const test::CliResult result = test::RunCli({"info", Model("p3dm_crate.p3d")});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Model("p3dm_crate.p3d") +
-                              ": is in the later MLOD format (its LODs begin with P3DM), which this tool does not edit; "
-                              "only OFP models with SP3X LODs can be opened\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "size: 50845 bytes\n"
+                          "LODs: 7\n"
+                          "  LOD 0: P3DM, 168 faces, resolution 1\n"
+                          "  LOD 1: P3DM, 72 faces, resolution 2\n"
+                          "  LOD 2: P3DM, 24 faces, resolution 10000\n"
+                          "  LOD 3: P3DM, 24 faces, resolution 1e13 (Geometry)\n"
+                          "  LOD 4: P3DM, 12 faces, resolution 2e13\n"
+                          "  LOD 5: P3DM, 0 faces, resolution 1e15 (Memory)\n"
+                          "  LOD 6: P3DM, 5 faces, resolution 3e15 (Roadway)\n"
+                          "distinct textures: 1\n"
+                          "distinct materials: 1\n"
+                          "distinct proxies: 0\n"
+                          "bytes after the last LOD: 0\n");
 }
 
 }  // namespace

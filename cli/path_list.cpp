@@ -1,10 +1,8 @@
-#include "cli/texture_list.h"
+#include "cli/path_list.h"
 
 #include <algorithm>
 #include <string>
 #include <unordered_set>
-
-#include "model/texture_field.h"
 
 namespace {
 
@@ -25,11 +23,11 @@ struct ListedPath {
 
 }  // namespace
 
-std::vector<std::string_view> DistinctTexturePaths(const CModelImage& image)
+std::vector<std::string_view> ListedPaths(const CModelImage& image, PathKind kind)
 {
     std::vector<ListedPath> listed;
     std::unordered_set<std::string> keys;
-    for (const std::string_view path : DistinctTextureTexts(image.m_textureFields)) {
+    for (const std::string_view path : image.DistinctPaths(kind)) {
         std::string key = FoldCase(path);
         if (keys.insert(key).second)
             listed.push_back({std::move(key), path});

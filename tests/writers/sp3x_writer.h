@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// Builds SP3X models (the OFP MLOD format) in memory for tests and samples,
-// so that each test states only what it is about.
+// Builds SP3X models (the OFP MLOD format) in memory for tests, samples,
+// benchmarks and the fuzzer, so that each states only what it is about.
 namespace sp3x {
 
 struct Tag {
@@ -48,6 +48,10 @@ inline constexpr float kMemoryResolution = 1e15f;
 Lod LodWithTextures(const std::vector<std::string>& textures);
 
 std::string Build(const Model& model);
+// The pieces of a file, for files that mix generations: the 12-byte header
+// with its LOD count, and one LOD.
+void AppendFileHeader(std::string& bytes, std::int32_t lodCount);
+void AppendLod(std::string& bytes, const Lod& lod);
 
 // Image offsets of a model whose first LOD has this many points and normals.
 constexpr std::size_t FirstFaceOffset(std::size_t points, std::size_t normals)

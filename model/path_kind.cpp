@@ -1,0 +1,21 @@
+#include "model/path_kind.h"
+
+namespace {
+
+constexpr std::array<std::string_view, kAllPathKinds.size()> kNames = {"texture", "material", "proxy"};
+
+}  // namespace
+
+std::string_view PathKindName(PathKind kind)
+{
+    return kNames[static_cast<std::size_t>(kind)];
+}
+
+std::optional<PathKind> PathKindNamed(std::string_view name)
+{
+    for (const PathKind kind : kAllPathKinds) {
+        if (PathKindName(kind) == name)
+            return kind;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,33 @@
+#include "model/proxy_name.h"
+
+namespace {
+
+constexpr std::string_view kPrefix = "proxy:";
+
+bool StartsWithPrefix(std::string_view name)
+{
+    if (name.size() < kPrefix.size())
+        return false;
+    for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+        if ((name[i] | 0x20) != kPrefix[i])  // ':' is unchanged by the bit
+            return false;
+    }
+    return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<ProxyPathSpan> ProxyPathPart(std::string_view name)
+{
+    if (!StartsWithPrefix(name))
+        return std::nullopt;
+    std::size_t index = name.size();
+    while (index > kPrefix.size() && IsDigit(name[index - 1]))
+        --index;
+    const bool hasIndex = index < name.size();
+    if (!hasIndex || index == kPrefix.size() || name[index - 1] != '.')
+        return std::nullopt;
+    return ProxyPathSpan{kPrefix.size(), index - 1 - kPrefix.size()};
+}

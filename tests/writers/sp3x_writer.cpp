@@ -1,0 +1,81 @@
+#include "sp3x_writer.h"
+
+#include "byte_writer.h"
+
+namespace sp3x {
+namespace {
+
+void WriteFace(ByteWriter& out, const Face& face)
+{
+    static constexpr float kU[4] = {0, 1, 1, 0};
+    static constexpr float kV[4] = {0, 0, 1, 1};
+    out.Field(face.texture, 32);
+    out.Int32(4);  // sides
+    for (int corner = 0; corner < 4; ++corner) {
+        out.Int32(face.vertices[corner]);
+        out.Int32(0);  // normal index
+        out.Float(kU[corner]);
+        out.Float(kV[corner]);
+    }
+    out.Int32(0);  // face flags
+}
+
+void WriteTag(ByteWriter& out, const Tag& tag)
+{
+    out.Field(tag.name, 64);
+    out.Int32(tag.size.value_or(static_cast<std::int32_t>(tag.data.size())));
+    out.Bytes(tag.data);
+}
+
+}  // namespace
+
+void AppendLod(std::string& bytes, const Lod& lod)
+{
+    ByteWriter out(bytes);
+    out.Bytes("SP3X");
+    out.Int32(28);     // header size
+    out.Int32(0x100);  // version
+    out.Int32(lod.pointCount.value_or(lod.points));
+    out.Int32(lod.normalCount.value_or(lod.normals));
+    out.Int32(lod.faceCount.value_or(static_cast<std::int32_t>(lod.faces.size())));
+    out.Int32(0);  // LOD flags
+    WriteCubePoints(out, lod.points);
+    WriteAxisNormals(out, lod.normals);
+    for (const Face& face : lod.faces)
+        WriteFace(out, face);
+    out.Bytes("TAGG");
+    for (const Tag& tag : lod.tags)
+        WriteTag(out, tag);
+    if (lod.endTag)
+        WriteTag(out, {"#EndOfFile#", lod.endTagData, std::nullopt});
+    out.Float(lod.resolution);
+}
+
+Lod LodWithTextures(const std::vector<std::string>& textures)
+{
+    Lod lod;
+    lod.points = 8;
+    lod.normals = 6;
+    for (const std::string& texture : textures)
+        lod.faces.push_back({texture});
+    return lod;
+}
+
+void AppendFileHeader(std::string& bytes, std::int32_t lodCount)
+{
+    ByteWriter out(bytes);
+    out.Bytes("MLOD");
+    out.Int32(0x101);
+    out.Int32(lodCount);
+}
+
+std::string Build(const Model& model)
+{
+    std::string bytes;
+    AppendFileHeader(bytes, model.lodCount.value_or(static_cast<std::int32_t>(model.lods.size())));
+    for (const Lod& lod : model.lods)
+        AppendLod(bytes, lod);
+    return bytes + model.trailing;
+}
+
+}  // namespace sp3x
