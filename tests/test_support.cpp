@@ -70,6 +70,21 @@ void SaveFile(const CModelImage& image, const std::string& path)
     file.Close();
 }
 
+std::string BytesOutsidePaths(const CModelImage& image)
+{
+    const std::string bytes = ImageBytes(image);
+    std::string outside;
+    std::size_t copied = 0;
+    image.ForEachPath(PathKinds::All(), [&](const PathOccurrence& path) {
+        const std::size_t span = path.storage == PathStorage::textureField ? kTextureFieldSize
+                                 : path.storage == PathStorage::nameField  ? 64
+                                                                           : path.stored.size();
+        outside.append(bytes, copied, path.offset - copied);
+        copied = path.offset + span;
+    });
+    return outside.append(bytes, copied);
+}
+
 std::vector<std::size_t> FieldOffsets(const CModelImage& image)
 {
     std::vector<std::size_t> offsets;

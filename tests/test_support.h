@@ -40,6 +40,10 @@ std::string ImageBytes(const CModelImage& image);
 // Creates path as the Save command does and writes image into it.
 void SaveFile(const CModelImage& image, const std::string& path);
 
+// The image with every path cut out (a whole field where a field holds it),
+// so that two images can be compared on everything but their paths.
+std::string BytesOutsidePaths(const CModelImage& image);
+
 std::vector<std::size_t> FieldOffsets(const CModelImage& image);
 std::vector<std::string> FieldTexts(const CModelImage& image);
 
