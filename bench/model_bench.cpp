@@ -1,5 +1,6 @@
-// Load and substitution over a model of about 256 MB, side by side with the
-// floor that any load has to pay: the file read into a new buffer in one read.
+// Load, listing and replacement over models of about 256 MB of each
+// generation, side by side with the floor that any load has to pay: the file
+// read into a new buffer in one read.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -13,7 +14,7 @@
 #include "large_model.h"
 #include "model/model_image.h"
 #include "model/model_walk.h"
-#include "model/texture_field.h"
+#include "model/path_replacement.h"
 #include "summary_reporter.h"
 
 namespace {
@@ -39,19 +40,23 @@ private:
     std::string m_path;
 };
 
-// The model file, written once for the whole run and removed after it, also
+// A model file, written once for the whole run and removed after it, also
 // when writing it fails.
 class ModelFile {
 public:
-    ModelFile()
-        : m_path("veltrane-bench-" + std::to_string(getpid()) + ".p3d"), m_model(WriteLargeModel(m_path.Get()))
+    explicit ModelFile(LodFormat generation)
+        : m_generation(generation),
+          m_path("veltrane-bench-" + std::to_string(getpid()) + (generation == LodFormat::p3dm ? "-p3dm" : "") + ".p3d"),
+          m_model(WriteLargeModel(m_path.Get(), generation))
     {
     }
 
+    LodFormat Generation() const { return m_generation; }
     const std::string& Path() const { return m_path.Get(); }
     const LargeModel& Model() const { return m_model; }
 
 private:
+    LodFormat m_generation;
     ScratchPath m_path;
     LargeModel m_model;
 };
@@ -61,6 +66,23 @@ void OpenForReading(CFile& file, const std::string& path)
     CFileException error;
     if (!file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite, &error))
         throw error;
+}
+
+void LoadInto(CModelImage& image, const ModelFile& model)
+{
+    CFile file;
+    OpenForReading(file, model.Path());
+    image.Load(file, ModelGenerations::ofpAndLater);
+    file.Close();
+}
+
+void ReportPeak(benchmark::State& state, const ModelFile& model, std::size_t peak)
+{
+    const auto size = static_cast<double>(model.Model().size);
+    state.counters["file_bytes"] = benchmark::Counter(size, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["peak_heap_bytes"] =
+        benchmark::Counter(static_cast<double>(peak), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters[bench::kPeakPerFile] = static_cast<double>(peak) / size;
 }
 
 void ReadFileIntoNewBuffer(benchmark::State& state, const ModelFile& model)
@@ -82,32 +104,15 @@ void LoadModel(benchmark::State& state, const ModelFile& model)
 {
     std::size_t peak = 0;
     for (auto _ : state) {
-        CFile file;
-        OpenForReading(file, model.Path());
         CModelImage image;
         const std::size_t before = heap_meter::InUse();
         heap_meter::ResetPeak();
-        image.Load(file);
+        LoadInto(image, model);
         peak = std::max(peak, heap_meter::Peak() - before);
-        file.Close();
-        if (image.m_textureFields.size() != model.Model().faces)
+        if (image.Layout().FaceCount() != model.Model().faces)
             state.SkipWithError("the index does not hold every face");
     }
-    const auto size = static_cast<double>(model.Model().size);
-    state.counters["file_bytes"] = benchmark::Counter(size, benchmark::Counter::kDefaults,
-                                                      benchmark::Counter::kIs1024);
-    state.counters["peak_heap_bytes"] = benchmark::Counter(static_cast<double>(peak),
-                                                           benchmark::Counter::kDefaults,
-                                                           benchmark::Counter::kIs1024);
-    state.counters[bench::kPeakPerFile] = static_cast<double>(peak) / size;
-}
-
-void LoadInto(CModelImage& image, const std::string& path)
-{
-    CFile file;
-    OpenForReading(file, path);
-    image.Load(file);
-    file.Close();
+    ReportPeak(state, model, peak);
 }
 
 // What Load adds to the floor: the walk over the image, its index included.
@@ -115,10 +120,25 @@ void LoadInto(CModelImage& image, const std::string& path)
 void WalkLoadedImage(benchmark::State& state, const ModelFile& model)
 {
     CModelImage image;
-    LoadInto(image, model.Path());
+    LoadInto(image, model);
     for (auto _ : state) {
         const ModelIndex index = CModelWalk(image.m_pData.get(), image.m_nSize, CString()).Run();
-        benchmark::DoNotOptimize(index.textureFields.data());
+        benchmark::DoNotOptimize(index.layout.lods.data());
+    }
+}
+
+// What veltrane-cli list does with a model: load it and gather the distinct
+// paths of every kind.
+void ListPaths(benchmark::State& state, const ModelFile& model)
+{
+    for (auto _ : state) {
+        CModelImage image;
+        LoadInto(image, model);
+        std::size_t paths = 0;
+        for (const PathKind kind : kAllPathKinds)
+            paths += image.DistinctPaths(kind).size();
+        if (paths == 0)
+            state.SkipWithError("no paths");
     }
 }
 
@@ -129,14 +149,15 @@ std::size_t FieldsContaining(const CModelImage& image, std::string_view part)
         [part](const char* field) { return TextureFieldText(field).find(part) != std::string_view::npos; }));
 }
 
+// The dialog's substitution, in place over the SP3X texture fields.
 void ReplaceTexturePaths(benchmark::State& state, const ModelFile& model)
 {
     CModelImage image;
-    LoadInto(image, model.Path());
+    LoadInto(image, model);
 
     // Swapping the two paths back and forth gives every run the same work
     // instead of paths that grow from run to run.
-    const CString paths[2] = {LargeModel::kSource, LargeModel::kTarget};
+    const CString paths[2] = {LargeModel::kSp3xSource, LargeModel::kSp3xTarget};
     std::size_t from = 0;
     for (auto _ : state) {
         if (!image.ReplaceTexturePaths(paths[from], paths[1 - from]))
@@ -149,12 +170,41 @@ void ReplaceTexturePaths(benchmark::State& state, const ModelFile& model)
         static_cast<double>(model.Model().faces), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// What veltrane-cli replace does with a loaded model: plan the replacement
+// of every path and carry it out, here a splice that changes the texture and
+// the material of every face. The peak holds the loaded image and its index
+// besides what the replacement takes; it is that of the growing direction.
+void ReplaceAllPaths(benchmark::State& state, const ModelFile& model)
+{
+    const std::size_t outside = heap_meter::InUse();
+    CModelImage image;
+    LoadInto(image, model);
+    const std::string paths[2] = {LargeModel::kP3dmSource, LargeModel::kP3dmTarget};
+    std::size_t from = 0;
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        heap_meter::ResetPeak();
+        const CPathReplacement plan(image, PathKinds::All(), paths[from], paths[1 - from], CLeadByteSet());
+        if (plan.ChangedCount() < 2 * model.Model().faces || !image.ReplacePaths(plan))
+            state.SkipWithError("the replacement missed faces");
+        peak = std::max(peak, heap_meter::Peak() - outside);
+        from = 1 - from;
+    }
+    ReportPeak(state, model, peak);
+}
+
 void Register(const char* name, void (*run)(benchmark::State&, const ModelFile&), const ModelFile& model)
 {
     // Timed in the process's CPU time, system time included: the file is read
     // from the page cache, and other work on the machine then does not count.
     benchmark::RegisterBenchmark(name, [run, &model](benchmark::State& state) { run(state, model); })
         ->Unit(benchmark::kMillisecond);
+}
+
+void Describe(const ModelFile& model, const char* source)
+{
+    std::cerr << "  " << model.Model().size << " bytes, " << model.Model().faces << " faces, "
+              << model.Model().facesWithSource << " of them with \"" << source << "\"\n";
 }
 
 }  // namespace
@@ -165,15 +215,21 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     try {
-        std::cerr << "Writing the benchmark model...\n";
-        const ModelFile model;
-        std::cerr << "  " << model.Model().size << " bytes, " << model.Model().faces << " faces, "
-                  << model.Model().facesWithSource << " of them with \"" << LargeModel::kSource << "\"\n";
+        std::cerr << "Writing the benchmark models...\n";
+        const ModelFile ofp(LodFormat::sp3x);
+        Describe(ofp, LargeModel::kSp3xSource);
+        const ModelFile later(LodFormat::p3dm);
+        Describe(later, LargeModel::kP3dmSource);
 
-        Register(bench::kReadFloor, ReadFileIntoNewBuffer, model);
-        Register(bench::kLoad, LoadModel, model);
-        Register(bench::kWalk, WalkLoadedImage, model);
-        Register(bench::kReplace, ReplaceTexturePaths, model);
+        Register(bench::kReadFloor, ReadFileIntoNewBuffer, ofp);
+        Register(bench::kLoad, LoadModel, ofp);
+        Register(bench::kWalk, WalkLoadedImage, ofp);
+        Register(bench::kList, ListPaths, ofp);
+        Register(bench::kReplace, ReplaceTexturePaths, ofp);
+        Register(bench::kP3dmReadFloor, ReadFileIntoNewBuffer, later);
+        Register(bench::kP3dmLoad, LoadModel, later);
+        Register(bench::kP3dmWalk, WalkLoadedImage, later);
+        Register(bench::kP3dmReplace, ReplaceAllPaths, later);
         SummaryReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     } catch (const CException& e) {

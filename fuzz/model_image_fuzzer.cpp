@@ -89,6 +89,25 @@ void CheckEditedPath(const PathOccurrence& before, const PathOccurrence& after, 
     }
 }
 
+bool SamePlace(const PathOccurrence& a, const PathOccurrence& b)
+{
+    return a.kind == b.kind && a.storage == b.storage && a.offset == b.offset && a.stored == b.stored &&
+           a.path == b.path && a.lod == b.lod && a.face == b.face && a.entry == b.entry;
+}
+
+// The index that an edit moved along is the one a walk of the edited image finds.
+void CheckIndexAsWalked(const CModelImage& image, const std::vector<PathOccurrence>& occurrences)
+{
+    CModelImage walked;
+    walked.Load(CopyModelBytes(std::string_view(image.m_pData.get(), static_cast<std::size_t>(image.m_nSize)), "edited"),
+                "edited", ModelGenerations::ofpAndLater);
+    const std::vector<PathOccurrence> found = Occurrences(walked);
+    Require(found.size() == occurrences.size(), "a walk of the edited image finds other paths");
+    for (std::size_t i = 0; i < found.size(); ++i)
+        Require(SamePlace(found[i], occurrences[i]), "the edited index differs from a walk of the edited image");
+    Require(walked.Layout().endOfLods == image.Layout().endOfLods, "the LODs of the edited image end elsewhere");
+}
+
 void ReplaceAndCheck(CModelImage& image, PathKinds kinds, const std::string& source, const std::string& target,
                      const CLeadByteSet& leadBytes)
 {
@@ -123,6 +142,7 @@ void ReplaceAndCheck(CModelImage& image, PathKinds kinds, const std::string& sou
     }
     const std::vector<PathOccurrence> after = Occurrences(image);
     Require(after.size() == before.size(), "the edited image holds other paths");
+    CheckIndexAsWalked(image, after);
     std::size_t oldEnd = 0, newEnd = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
         Require(before[i].kind == after[i].kind && before[i].lod == after[i].lod, "the paths moved between LODs");

@@ -71,11 +71,24 @@ std::vector<std::string_view> CModelImage::DistinctPaths(PathKind kind) const
     return paths.Take();
 }
 
-PathOccurrence CModelImage::ProxyOf(const ProxyTag& proxy) const
+PathOccurrence CModelImage::ProxyOf(std::size_t entry) const
 {
+    const ProxyTag& proxy = m_layout.proxies[entry];
     const std::string_view name(m_pData.get() + proxy.name, proxy.nameLength);
     const ProxyPathSpan span = *ProxyPathPart(name);
     const bool inField = m_layout.lods[proxy.lod].format == LodFormat::sp3x;
     return {PathKind::proxy, inField ? PathStorage::nameField : PathStorage::terminated, proxy.name, name,
-            name.substr(span.start, span.length), proxy.lod, 0};
+            name.substr(span.start, span.length), proxy.lod, 0, entry};
+}
+
+void CModelImage::MoveEntry(const PathOccurrence& occurrence, char* data, std::uint32_t offset, std::size_t size)
+{
+    if (occurrence.storage == PathStorage::textureField) {
+        m_textureFields[occurrence.entry] = data + offset;
+    } else if (occurrence.kind == PathKind::texture) {
+        m_layout.p3dmTextures[occurrence.entry] = offset;
+    } else if (occurrence.kind == PathKind::proxy) {
+        m_layout.proxies[occurrence.entry].name = offset;
+        m_layout.proxies[occurrence.entry].nameLength = static_cast<std::uint32_t>(size);
+    }
 }

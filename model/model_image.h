@@ -75,7 +75,10 @@ private:
     PathOccurrence TextureOf(std::uint32_t lod, const LodSummary& summary, std::size_t face) const;
     // The material of the P3DM face whose texture is given: the string after it.
     PathOccurrence MaterialAfter(const PathOccurrence& texture) const;
-    PathOccurrence ProxyOf(const ProxyTag& proxy) const;
+    PathOccurrence ProxyOf(std::size_t entry) const;
+    // Points the occurrence's index entry at offset in data, where an edit
+    // left its stored text, now size bytes long.
+    void MoveEntry(const PathOccurrence& occurrence, char* data, std::uint32_t offset, std::size_t size);
     std::string_view StringAt(std::uint32_t offset) const
     {
         const char* text = m_pData.get() + offset;
@@ -87,22 +90,23 @@ private:
 
 inline PathOccurrence CModelImage::TextureOf(std::uint32_t lod, const LodSummary& summary, std::size_t face) const
 {
+    const std::size_t entry = summary.firstEntry + face;
     if (summary.format == LodFormat::sp3x) {
-        const char* field = m_textureFields[summary.firstEntry + face];
+        const char* field = m_textureFields[entry];
         const std::string_view text = TextureFieldText(field);
         return {PathKind::texture, PathStorage::textureField, static_cast<std::uint32_t>(field - m_pData.get()),
-                text, text, lod, face};
+                text, text, lod, face, entry};
     }
-    const std::uint32_t offset = m_layout.p3dmTextures[summary.firstEntry + face];
+    const std::uint32_t offset = m_layout.p3dmTextures[entry];
     const std::string_view text = StringAt(offset);
-    return {PathKind::texture, PathStorage::terminated, offset, text, text, lod, face};
+    return {PathKind::texture, PathStorage::terminated, offset, text, text, lod, face, entry};
 }
 
 inline PathOccurrence CModelImage::MaterialAfter(const PathOccurrence& texture) const
 {
     const auto offset = static_cast<std::uint32_t>(texture.offset + texture.stored.size() + 1);
     const std::string_view text = StringAt(offset);
-    return {PathKind::material, PathStorage::terminated, offset, text, text, texture.lod, texture.face};
+    return {PathKind::material, PathStorage::terminated, offset, text, text, texture.lod, texture.face, texture.entry};
 }
 
 template <class Visit>
@@ -123,7 +127,7 @@ void CModelImage::ForEachPath(PathKinds kinds, Visit visit) const
         }
         for (; proxy < m_layout.proxies.size() && m_layout.proxies[proxy].lod == lod; ++proxy) {
             if (kinds.Has(PathKind::proxy))
-                visit(ProxyOf(m_layout.proxies[proxy]));
+                visit(ProxyOf(proxy));
         }
     }
 }

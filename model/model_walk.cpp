@@ -1,5 +1,6 @@
 #include "model/model_walk.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -50,6 +51,26 @@ std::int64_t Sp3xVertexBlockSize(std::int32_t points, std::int32_t normals)
     return static_cast<std::int32_t>(size);
 }
 
+// The offset of the first zero byte at or after offset, or size when there
+// is none. Paths are short: eight bytes at a time beats a call of memchr.
+std::uint64_t FirstZero(const char* data, std::uint64_t offset, std::uint64_t size)
+{
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    for (; size - offset >= 8; offset += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + offset, sizeof word);
+        // The high bit of each byte of zeros is set exactly where word has a zero byte.
+        const std::uint64_t zeros = ~(((word & kLow7) + kLow7) | word | kLow7);
+        if (zeros != 0) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(zeros) : std::countl_zero(zeros);
+            return offset + static_cast<unsigned>(bit) / 8;
+        }
+    }
+    while (offset < size && data[offset] != 0)
+        ++offset;
+    return offset;
+}
+
 std::string LodName(std::uint32_t lod) { return "LOD " + std::to_string(lod); }
 
 std::string FaceName(std::size_t face, std::uint32_t lod) { return "face " + std::to_string(face) + " of " + LodName(lod); }
@@ -90,17 +111,25 @@ void CModelWalk::SkipForward(std::int64_t distance, std::uint64_t recordOffset, 
     m_view.Seek(distance, CFile::current);
 }
 
+// The offset just past the zero of the string that starts at offset.
+template <class Describe>
+std::uint64_t CModelWalk::PastString(std::uint64_t offset, Describe what) const
+{
+    const auto size = static_cast<std::uint64_t>(m_size);
+    const std::uint64_t zero = FirstZero(m_data, offset, size);
+    if (zero == size)
+        Fail(what() + " has no end before the end of the file", offset);
+    return zero + 1;
+}
+
 // The string that starts at the position, which moves past its zero.
 template <class Describe>
 std::string_view CModelWalk::TerminatedString(Describe what)
 {
-    const char* start = m_data + Position();
-    const void* zero = std::memchr(start, 0, Remaining());
-    if (!zero)
-        Fail(what() + " has no end before the end of the file", Position());
-    const std::string_view text(start, static_cast<std::size_t>(static_cast<const char*>(zero) - start));
-    m_view.Seek(static_cast<std::int64_t>(text.size()) + 1, CFile::current);
-    return text;
+    const std::uint64_t start = Position();
+    const std::uint64_t end = PastString(start, what);
+    m_view.Seek(static_cast<std::int64_t>(end - start), CFile::current);
+    return {m_data + start, static_cast<std::size_t>(end - start - 1)};
 }
 
 ModelIndex CModelWalk::Run()
@@ -191,21 +220,27 @@ void CModelWalk::SkipSp3xTags(std::uint32_t lod)
     } while (std::memcmp(head, kEndTag, sizeof kEndTag) != 0);
 }
 
+// The loop that most of a P3DM file passes through: it steps over the faces
+// with a plain offset and moves the view once, past the last one.
 std::size_t CModelWalk::IndexP3dmFaces(std::uint32_t lod, std::int32_t faceCount)
 {
     const auto count = static_cast<std::size_t>(faceCount);
+    const auto size = static_cast<std::uint64_t>(m_size);
+    std::vector<std::uint32_t>& textures = m_index.layout.p3dmTextures;
+    std::uint64_t at = Position();
     for (std::size_t face = 0; face < count; ++face) {
         const auto name = [face, lod] { return FaceName(face, lod); };
-        if (kP3dmFaceHeadSize > Remaining())
-            Fail(name() + " is cut off by the end of the file", Position());
-        const std::int32_t vertices = Int32At(m_data + Position());
+        if (kP3dmFaceHeadSize > size - at)
+            Fail(name() + " is cut off by the end of the file", at);
+        const std::int32_t vertices = Int32At(m_data + at);
         if (vertices != 3 && vertices != 4)
-            Fail(name() + " has " + std::to_string(vertices) + " vertices, not 3 or 4", Position());
-        m_view.Seek(kP3dmFaceHeadSize, CFile::current);
-        m_index.layout.p3dmTextures.push_back(static_cast<std::uint32_t>(Position()));
-        TerminatedString([&name] { return "the texture of " + name(); });
-        TerminatedString([&name] { return "the material of " + name(); });
+            Fail(name() + " has " + std::to_string(vertices) + " vertices, not 3 or 4", at);
+        at += kP3dmFaceHeadSize;
+        textures.push_back(static_cast<std::uint32_t>(at));
+        at = PastString(at, [&name] { return "the texture of " + name(); });
+        at = PastString(at, [&name] { return "the material of " + name(); });
     }
+    m_view.Seek(static_cast<std::int64_t>(at - Position()), CFile::current);
     return count;
 }
 

@@ -43,6 +43,7 @@ private:
     template <class Describe> void ReadRecord(void* record, std::uint32_t size, Describe what);
     template <class Describe>
     void SkipForward(std::int64_t distance, std::uint64_t recordOffset, Describe what);
+    template <class Describe> std::uint64_t PastString(std::uint64_t offset, Describe what) const;
     template <class Describe> std::string_view TerminatedString(Describe what);
     std::uint64_t Position() const { return m_view.GetPosition(); }
     std::uint64_t Remaining() const { return static_cast<std::uint64_t>(m_size) - Position(); }

@@ -4,7 +4,6 @@
 
 #include "model/model_format_exception.h"
 #include "model/model_image.h"
-#include "model/model_walk.h"
 #include "model/path_replacement.h"
 #include "model/texture_path_substitution.h"
 
@@ -39,6 +38,7 @@ EditedText EditedTextOf(const PathOccurrence& occurrence, const std::string& new
 class InPlaceEdits {
 public:
     explicit InPlaceEdits(char* image) : m_image(image) {}
+    std::uint32_t NewOffset(std::uint32_t offset) const { return offset; }
     char* Field(std::uint32_t offset, std::size_t) { return m_image + offset; }
     void ReplaceString(std::uint32_t offset, std::size_t, const EditedText& text) { text.CopyTo(m_image + offset); }
     void Finish() {}
@@ -52,8 +52,13 @@ private:
 class SplicedImage {
 public:
     SplicedImage(const char* source, std::size_t sourceSize, char* out)
-        : m_source(source), m_sourceSize(sourceSize), m_out(out)
+        : m_source(source), m_sourceSize(sourceSize), m_outStart(out), m_out(out)
     {
+    }
+    // Where a byte at offset, not before the last edit's end, lies in the new image.
+    std::uint32_t NewOffset(std::uint32_t offset) const
+    {
+        return static_cast<std::uint32_t>(offset + static_cast<std::size_t>(m_out - m_outStart) - m_copied);
     }
     // The field in the new image, copied from the old one to be edited there.
     char* Field(std::uint32_t offset, std::size_t size)
@@ -80,6 +85,7 @@ private:
     const char* m_source;
     std::size_t m_sourceSize;
     std::size_t m_copied = 0;
+    char* m_outStart;
     char* m_out;
 };
 
@@ -92,24 +98,28 @@ void WriteNameField(char* field, const EditedText& name)
 
 // Texture fields are rewritten by the dialog's own substitution, which gives
 // what the plan found for them; every other path takes its planned change.
-template <class Edits>
-void ApplyEdits(const CModelImage& image, const CPathReplacement& plan, Edits& edits)
+// Every path, edited or not, is then handed to moved with where it begins
+// and how long its stored text is now.
+template <class Edits, class Moved>
+void ApplyEdits(const CModelImage& image, const CPathReplacement& plan, Edits& edits, Moved moved)
 {
     const CTextureFieldReplacement textures(plan.Source(), plan.Target(), plan.LeadBytes());
     CPathReplacement::CFinder finder(plan);
-    image.ForEachPath(plan.Kinds(), [&](const PathOccurrence& occurrence) {
-        if (occurrence.storage == PathStorage::textureField) {
-            textures.Apply(edits.Field(occurrence.offset, kTextureFieldSize));
+    image.ForEachPath(PathKinds::All(), [&](const PathOccurrence& occurrence) {
+        const std::uint32_t offset = edits.NewOffset(occurrence.offset);
+        const PathChange* change = plan.Kinds().Has(occurrence.kind) ? finder.ChangeOf(occurrence) : nullptr;
+        if (!change) {
+            moved(occurrence, offset, occurrence.stored.size());
             return;
         }
-        const PathChange* change = finder.ChangeOf(occurrence);
-        if (!change)
-            return;
         const EditedText text = EditedTextOf(occurrence, change->newPath);
-        if (occurrence.storage == PathStorage::nameField)
+        if (occurrence.storage == PathStorage::textureField)
+            textures.Apply(edits.Field(occurrence.offset, kTextureFieldSize));  // as planned
+        else if (occurrence.storage == PathStorage::nameField)
             WriteNameField(edits.Field(occurrence.offset, kNameFieldSize), text);
         else
             edits.ReplaceString(occurrence.offset, occurrence.stored.size(), text);
+        moved(occurrence, offset, text.Size());
     });
     edits.Finish();
 }
@@ -122,17 +132,25 @@ bool CModelImage::ReplacePaths(const CPathReplacement& plan)
         return false;
     if (plan.Changes().empty())
         return true;
+    // Nothing from here on can fail: the index follows the edits entry by
+    // entry, instead of being built again by a walk of the edited image.
+    const auto moved = [this](char* data) {
+        return [this, data](const PathOccurrence& occurrence, std::uint32_t offset, std::size_t size) {
+            MoveEntry(occurrence, data, offset, size);
+        };
+    };
     if (plan.SizeChange() == 0) {
         InPlaceEdits edits(m_pData.get());
-        ApplyEdits(*this, plan, edits);
+        ApplyEdits(*this, plan, edits, moved(m_pData.get()));
         return true;
     }
     const std::int32_t size = CheckedModelSize(static_cast<std::uint64_t>(m_nSize + plan.SizeChange()), CString(),
                                                "would grow to");
-    ModelBytes spliced{AllocateModelBuffer(size), size};
-    SplicedImage edits(m_pData.get(), static_cast<std::size_t>(m_nSize), spliced.data.get());
-    ApplyEdits(*this, plan, edits);
-    ModelIndex index = CModelWalk(spliced.data.get(), size, CString()).Run();
-    Adopt(std::move(spliced), std::move(index));
+    std::unique_ptr<char[]> spliced = AllocateModelBuffer(size);
+    SplicedImage edits(m_pData.get(), static_cast<std::size_t>(m_nSize), spliced.get());
+    ApplyEdits(*this, plan, edits, moved(spliced.get()));
+    m_layout.endOfLods = static_cast<std::uint32_t>(m_layout.endOfLods + plan.SizeChange());
+    m_pData = std::move(spliced);
+    m_nSize = size;
     return true;
 }

@@ -22,6 +22,9 @@ struct PathOccurrence {
     std::string_view path;    // the part of it that is the path: all of it but for a proxy's name
     std::uint32_t lod;
     std::size_t face;         // the face within its LOD; 0 for a proxy
+    // Its entry in the image's index: of the SP3X texture fields, of the P3DM
+    // textures (a material shares its face's), or of the proxies.
+    std::size_t entry;
 };
 
 // The bytes of a field that hold text at most: the rest of the field keeps a zero.

@@ -10,17 +10,6 @@ namespace {
 
 constexpr std::size_t kNotFound = std::string_view::npos;
 
-std::size_t FindAtCharacterStarts(std::string_view text, std::size_t start,
-                                  std::string_view needle, const CLeadByteSet& leadBytes)
-{
-    for (std::size_t at = start; at + needle.size() <= text.size();) {
-        if (text.compare(at, needle.size(), needle) == 0)
-            return at;
-        at += leadBytes.IsLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
-    }
-    return kNotFound;
-}
-
 // Hands the parts of the replaced text to append in order: the text between
 // occurrences and the target for each occurrence, the first one being at
 // first. An empty source has no occurrences.
@@ -84,17 +73,15 @@ private:
 
 }  // namespace
 
-std::size_t CPathPartSearch::Find(std::string_view text, std::size_t start) const
+std::size_t FindAtCharacterStarts(std::string_view text, std::size_t start, std::string_view needle,
+                                  const CLeadByteSet& leadBytes)
 {
-    if (m_needle.empty())
-        return start <= text.size() ? start : kNotFound;
-    return m_leadBytes ? FindAtCharacterStarts(text, start, m_needle, *m_leadBytes) : text.find(m_needle, start);
-}
-
-std::size_t FindTexturePathPart(std::string_view text, std::size_t start, std::string_view needle,
-                                const CLeadByteSet& leadBytes)
-{
-    return CPathPartSearch(needle, leadBytes).Find(text, start);
+    for (std::size_t at = start; at + needle.size() <= text.size();) {
+        if (text.compare(at, needle.size(), needle) == 0)
+            return at;
+        at += leadBytes.IsLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+    }
+    return kNotFound;
 }
 
 std::string ReplaceAllOccurrences(std::string_view text, std::string_view source,

@@ -6,10 +6,10 @@
 #include "framework/lead_bytes.h"
 #include "model/texture_field.h"
 
-// The first occurrence of needle in text at or after start, trying only the
-// starts of characters; an empty needle is found at start. npos when none.
-std::size_t FindTexturePathPart(std::string_view text, std::size_t start, std::string_view needle,
-                                const CLeadByteSet& leadBytes);
+// The first occurrence of a non-empty needle in text at or after start,
+// trying only the starts of characters. npos when none.
+std::size_t FindAtCharacterStarts(std::string_view text, std::size_t start, std::string_view needle,
+                                  const CLeadByteSet& leadBytes);
 
 // text with every non-overlapping occurrence of source, leftmost first,
 // replaced by target; inserted text is not searched again. An empty source
@@ -27,13 +27,27 @@ public:
     }
 
     std::size_t NeedleSize() const { return m_needle.size(); }
-    // As FindTexturePathPart.
-    std::size_t Find(std::string_view text, std::size_t start) const;
+    // The first occurrence of the needle in text at or after start, trying
+    // only the starts of characters; an empty needle is found at start. npos
+    // when none.
+    std::size_t Find(std::string_view text, std::size_t start) const
+    {
+        if (m_needle.empty())
+            return start <= text.size() ? start : std::string_view::npos;
+        return m_leadBytes ? FindAtCharacterStarts(text, start, m_needle, *m_leadBytes) : text.find(m_needle, start);
+    }
 
 private:
     std::string_view m_needle;
     const CLeadByteSet* m_leadBytes;
 };
+
+// As CPathPartSearch::Find, for one text.
+inline std::size_t FindTexturePathPart(std::string_view text, std::size_t start, std::string_view needle,
+                                       const CLeadByteSet& leadBytes)
+{
+    return CPathPartSearch(needle, leadBytes).Find(text, start);
+}
 
 // The substitution of one source by one target in 32-byte texture fields,
 // field by field, in place. A written field gets its text in bytes 0 to 30
