@@ -1,5 +1,6 @@
 #include "model/model_bytes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -25,18 +26,23 @@ std::unique_ptr<char[]> AllocateModelBuffer(std::int32_t size)
     return buffer;
 }
 
-ModelBytes ReadModelFile(CFile& file)
+std::int32_t ModelFileSize(CFile& file)
 {
     const std::uint64_t length = file.Seek(0, CFile::end);
     file.Seek(0, CFile::begin);
-    if (length == 0)
-        return {};
-    const std::int32_t size = CheckedModelSize(length, file.GetFilePath(), "is too large to be a model:");
-    ModelBytes bytes{AllocateModelBuffer(size), size};
-    const auto wanted = static_cast<std::uint32_t>(size);
-    if (file.Read(bytes.data.get(), wanted) != wanted)
-        AfxThrowFileException(CFileException::endOfFile, -1, file.GetFilePath());
-    return bytes;
+    return CheckedModelSize(length, file.GetFilePath(), "is too large to be a model:");
+}
+
+std::uint64_t CModelFileFeed::FillThrough(std::uint64_t end)
+{
+    // Pieces of half a megabyte stay in the caches until the walk has read them.
+    constexpr std::uint64_t kPiece = 512 * 1024;
+    const std::uint64_t target = std::min(m_size, std::max(end, m_filled + kPiece));
+    const auto wanted = static_cast<std::uint32_t>(target - m_filled);
+    if (m_file.Read(m_data + m_filled, wanted) != wanted)
+        AfxThrowFileException(CFileException::endOfFile, -1, m_file.GetFilePath());
+    m_filled = target;
+    return m_filled;
 }
 
 ModelBytes CopyModelBytes(std::string_view bytes, const CString& fileName)

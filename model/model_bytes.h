@@ -14,12 +14,35 @@ struct ModelBytes {
     std::int32_t size = 0;
 };
 
-// Reads the whole file from its start. A file of 2 GB or more is refused
-// (CModelFormatException) before any memory is taken; no memory for the buffer
-// is CMemoryException; a file that delivers fewer bytes than its length is
-// endOfFile naming the file.
-ModelBytes ReadModelFile(CFile& file);
-// The same for bytes held in memory; fileName names them in a refusal.
+// Fills an image while a walk goes over it, so that the walk reads each part
+// of the file while it is still in the processor's caches.
+class CImageFeed {
+public:
+    virtual ~CImageFeed() = default;
+    // Fills the image at least up to end, which lies inside it; returns how
+    // far it is filled now.
+    virtual std::uint64_t FillThrough(std::uint64_t end) = 0;
+};
+
+// Reads a model file from its start into a buffer of the file's size, piece
+// by piece as a walk asks. A file that delivers fewer bytes than its length
+// is endOfFile naming the file.
+class CModelFileFeed : public CImageFeed {
+public:
+    CModelFileFeed(CFile& file, char* data, std::uint64_t size) : m_file(file), m_data(data), m_size(size) {}
+    std::uint64_t FillThrough(std::uint64_t end) override;
+
+private:
+    CFile& m_file;
+    char* m_data;
+    std::uint64_t m_size;
+    std::uint64_t m_filled = 0;
+};
+
+// The length of file, checked against the 2 GB limit (CModelFormatException,
+// tooLarge), with the file's position back at its start.
+std::int32_t ModelFileSize(CFile& file);
+// A copy of bytes held in memory; fileName names them in a refusal.
 ModelBytes CopyModelBytes(std::string_view bytes, const CString& fileName);
 // A buffer for size bytes, or CMemoryException.
 std::unique_ptr<char[]> AllocateModelBuffer(std::int32_t size);

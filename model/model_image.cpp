@@ -24,9 +24,17 @@ void CModelImage::Load(CFile& file)
     Load(file, ModelGenerations::ofpOnly);
 }
 
+// The file is read as the walk goes, so that the walk finds its bytes in the caches.
 void CModelImage::Load(CFile& file, ModelGenerations accepted)
 {
-    Load(ReadModelFile(file), file.GetFilePath(), accepted);
+    const std::int32_t size = ModelFileSize(file);
+    if (size == 0) {
+        m_nSize = 0;
+        return;
+    }
+    ModelBytes bytes{AllocateModelBuffer(size), size};
+    CModelFileFeed feed(file, bytes.data.get(), static_cast<std::uint64_t>(size));
+    Index(std::move(bytes), file.GetFilePath(), accepted, &feed);
 }
 
 void CModelImage::Load(ModelBytes bytes, const CString& fileName, ModelGenerations accepted)
@@ -35,10 +43,17 @@ void CModelImage::Load(ModelBytes bytes, const CString& fileName, ModelGeneratio
         m_nSize = 0;
         return;
     }
+    Index(std::move(bytes), fileName, accepted, nullptr);
+}
+
+void CModelImage::Index(ModelBytes bytes, const CString& fileName, ModelGenerations accepted, CImageFeed* feed)
+{
     const bool ofpOnly = accepted == ModelGenerations::ofpOnly;
     ModelIndex index;
     try {
-        index = CModelWalk(bytes.data.get(), bytes.size, fileName).Run();
+        index = CModelWalk(bytes.data.get(), bytes.size, fileName, feed).Run();
+        if (feed)
+            feed->FillThrough(static_cast<std::uint64_t>(bytes.size));  // the bytes after the last LOD
     } catch (const CModelFormatException&) {
         // Whatever a walk of the later generation meets first, it is named as such.
         if (ofpOnly && FirstLodIsLaterFormat(bytes))

@@ -71,6 +71,8 @@ public:
     std::vector<char*> m_textureFields;
 
 private:
+    // Walks bytes, filled by feed as the walk goes when there is one, and takes them.
+    void Index(ModelBytes bytes, const CString& fileName, ModelGenerations accepted, CImageFeed* feed);
     void Adopt(ModelBytes bytes, ModelIndex index);
     PathOccurrence TextureOf(std::uint32_t lod, const LodSummary& summary, std::size_t face) const;
     // The material of the P3DM face whose texture is given: the string after it.

@@ -87,9 +87,9 @@ std::string TagLabel(std::string_view name, std::uint32_t lod)
 
 }  // namespace
 
-CModelWalk::CModelWalk(char* data, std::int32_t size, CString fileName)
+CModelWalk::CModelWalk(char* data, std::int32_t size, CString fileName, CImageFeed* feed)
     : m_data(data), m_size(size), m_fileName(std::move(fileName)),
-      m_view(data, static_cast<std::uint32_t>(size))
+      m_view(data, static_cast<std::uint32_t>(size)), m_feed(feed), m_filled(feed ? 0 : static_cast<std::uint64_t>(size))
 {
 }
 
@@ -98,6 +98,7 @@ void CModelWalk::ReadRecord(void* record, std::uint32_t size, Describe what)
 {
     if (size > Remaining())
         Fail(what() + " is cut off by the end of the file", Position());
+    Need(Position() + size);
     m_view.Read(record, size);
 }
 
@@ -113,13 +114,18 @@ void CModelWalk::SkipForward(std::int64_t distance, std::uint64_t recordOffset, 
 
 // The offset just past the zero of the string that starts at offset.
 template <class Describe>
-std::uint64_t CModelWalk::PastString(std::uint64_t offset, Describe what) const
+std::uint64_t CModelWalk::PastString(std::uint64_t offset, Describe what)
 {
     const auto size = static_cast<std::uint64_t>(m_size);
-    const std::uint64_t zero = FirstZero(m_data, offset, size);
-    if (zero == size)
-        Fail(what() + " has no end before the end of the file", offset);
-    return zero + 1;
+    for (std::uint64_t from = offset;;) {
+        const std::uint64_t zero = FirstZero(m_data, from, m_filled);
+        if (zero < m_filled)
+            return zero + 1;
+        if (m_filled == size)
+            Fail(what() + " has no end before the end of the file", offset);
+        from = m_filled;
+        Need(m_filled + 1);
+    }
 }
 
 // The string that starts at the position, which moves past its zero.
@@ -190,6 +196,7 @@ void CModelWalk::WalkLod(std::uint32_t lod)
     }
     const std::uint64_t resolutionOffset = Position();
     SkipForward(kLodGapSize, resolutionOffset, [lod] { return LodName(lod); });
+    Need(resolutionOffset + 4);
     summary.resolution = FloatAt(m_data + resolutionOffset);
     m_index.layout.lods.push_back(summary);
 }
@@ -232,6 +239,7 @@ std::size_t CModelWalk::IndexP3dmFaces(std::uint32_t lod, std::int32_t faceCount
         const auto name = [face, lod] { return FaceName(face, lod); };
         if (kP3dmFaceHeadSize > size - at)
             Fail(name() + " is cut off by the end of the file", at);
+        Need(at + kP3dmFaceHeadSize);
         const std::int32_t vertices = Int32At(m_data + at);
         if (vertices != 3 && vertices != 4)
             Fail(name() + " has " + std::to_string(vertices) + " vertices, not 3 or 4", at);

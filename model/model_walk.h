@@ -6,6 +6,7 @@
 
 #include "framework/ansi_string.h"
 #include "framework/mem_file.h"
+#include "model/model_bytes.h"
 #include "model/model_layout.h"
 
 // What a walk finds in an image: the texture field of every SP3X face, in
@@ -23,7 +24,8 @@ struct ModelIndex {
 // it always ends.
 class CModelWalk {
 public:
-    CModelWalk(char* data, std::int32_t size, CString fileName);
+    // A walk of an image that is filled already, or that feed fills as the walk needs it.
+    CModelWalk(char* data, std::int32_t size, CString fileName, CImageFeed* feed = nullptr);
     CModelWalk(const CModelWalk&) = delete;
     CModelWalk& operator=(const CModelWalk&) = delete;
 
@@ -43,7 +45,13 @@ private:
     template <class Describe> void ReadRecord(void* record, std::uint32_t size, Describe what);
     template <class Describe>
     void SkipForward(std::int64_t distance, std::uint64_t recordOffset, Describe what);
-    template <class Describe> std::uint64_t PastString(std::uint64_t offset, Describe what) const;
+    template <class Describe> std::uint64_t PastString(std::uint64_t offset, Describe what);
+    // Makes the bytes before end readable; end lies inside the image.
+    void Need(std::uint64_t end)
+    {
+        if (end > m_filled)
+            m_filled = m_feed->FillThrough(end);
+    }
     template <class Describe> std::string_view TerminatedString(Describe what);
     std::uint64_t Position() const { return m_view.GetPosition(); }
     std::uint64_t Remaining() const { return static_cast<std::uint64_t>(m_size) - Position(); }
@@ -53,6 +61,8 @@ private:
     std::int32_t m_size;
     CString m_fileName;
     CMemFile m_view;
+    CImageFeed* m_feed;
+    std::uint64_t m_filled;  // the bytes of the image that can be read
     ModelIndex m_index;
     bool m_bReserved[2] = {false, false};  // by LodFormat
 };

@@ -196,6 +196,26 @@ TEST_F(LaterGenerationTest, PlanCountsFacesPerKindAndTheChangeInSize)
     EXPECT_EQ(plan.SizeChange(), 6 * 6);
 }
 
+// A file is read piece by piece as the walk goes: a model of several pieces
+// whose paths cross their borders loads as it does from memory.
+TEST_F(LaterGenerationTest, FileReadAsTheWalkGoesGivesTheSameImageAndIndex)
+{
+    const test::TempDir dir;
+    for (std::int32_t points = 0; points < 12; ++points) {
+        p3dm::Lod lod;
+        lod.points = points;
+        for (int face = 0; face < 12000; ++face)
+            lod.faces.push_back({std::string(100, static_cast<char>('a' + face % 26)), "m" + std::to_string(face)});
+        const std::string bytes = p3dm::Build({{lod, RealisticLod()}, std::nullopt, "tail"});
+        ASSERT_GT(bytes.size(), 2u << 20);
+        CModelImage fromFile;
+        test::LoadFile(fromFile, dir.Write("big.p3d", bytes), ModelGenerations::ofpAndLater);
+        Load(bytes);
+        EXPECT_EQ(test::ImageBytes(fromFile), bytes) << points;
+        EXPECT_EQ(Faces(fromFile), Faces(m_image)) << points;
+    }
+}
+
 struct Damage {
     const char* name;
     std::string bytes;

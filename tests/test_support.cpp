@@ -40,13 +40,13 @@ std::string ReadBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void LoadFile(CModelImage& image, const std::string& path)
+void LoadFile(CModelImage& image, const std::string& path, ModelGenerations accepted)
 {
     CFile file;
     CFileException error;
     if (!file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite, &error))
         throw error;
-    image.Load(file);
+    image.Load(file, accepted);
     file.Close();
 }
 

@@ -31,7 +31,7 @@ private:
 std::string ReadBytes(const std::string& path);
 
 // Opens path as the Open command does and loads it into image.
-void LoadFile(CModelImage& image, const std::string& path);
+void LoadFile(CModelImage& image, const std::string& path, ModelGenerations accepted = ModelGenerations::ofpOnly);
 // Loads bytes held in memory into image, as a file named name.
 void LoadBytes(CModelImage& image, std::string_view bytes, ModelGenerations accepted = ModelGenerations::ofpOnly,
                const CString& name = kModelName);
