@@ -6,9 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
 
-scripts/ensure-packages.sh cmake ninja-build googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 icoutils \
-    libcli11-dev nlohmann-json3-dev
-install_wine_packages
+scripts/ensure-packages.sh @windows @wine icoutils
 
 for preset in win32 win64; do
     cmake --preset "$preset" >/dev/null

@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh cmake ninja-build g++ clang libclang-rt-14-dev \
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev nlohmann-json3-dev
+scripts/ensure-packages.sh @native @clang
 
 run_preset() {
   cmake --preset "$1" >/dev/null
