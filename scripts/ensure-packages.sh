@@ -8,8 +8,8 @@ set -euo pipefail
 declare -A sets=(
     # veltrane-cli alone, with the presets' generator.
     [@cli]="cmake ninja-build g++ libcli11-dev nlohmann-json3-dev"
-    # The native presets' tests and benchmarks.
-    [@native]="@cli libgtest-dev libgmock-dev libbenchmark-dev"
+    # The native presets' tests and benchmarks, and the man page with its test.
+    [@native]="@cli libgtest-dev libgmock-dev libbenchmark-dev help2man man-db"
     # The sanitizer and fuzz presets.
     [@clang]="@cli clang libclang-rt-14-dev"
     # The win32 and win64 presets, GoogleTest built from source for Windows.
