@@ -31,7 +31,7 @@ esac
 EOF
 chmod +x program
 
-"$man_page" ./program program.1.gz
+"$man_page" ./program program.1.gz "a stand-in program"
 MANWIDTH=200 man --warnings=w -l program.1.gz >page 2>warnings
 if [ -s warnings ]; then
     echo "roff warns about the page:"; cat warnings

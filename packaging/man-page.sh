@@ -2,10 +2,11 @@
 # Writes the man page of veltrane-cli from the program's own help, so that the
 # two cannot differ: help2man makes the page of --help and --version, and the
 # COMMANDS section holds each command's --help as the program prints it.
-# Usage: packaging/man-page.sh CLI OUT.1.gz
+# Usage: packaging/man-page.sh CLI OUT.1.gz SUMMARY
 set -euo pipefail
 cli=$1
 out=$2
+summary=$3
 
 # The commands are the names listed under "Subcommands:" in the main help.
 commands=$("$cli" --help | sed -n '/^Subcommands:$/,/^$/s/^  \([^ ]\+\).*/\1/p')
@@ -25,5 +26,4 @@ trap 'rm -f "$include"' EXIT
     done
 } >"$include"
 
-help2man --no-info --include="$include" \
-    --name="list and rewrite the texture paths of Operation Flashpoint models" "$cli" | gzip -9n >"$out"
+help2man --no-info --include="$include" --name="$summary" "$cli" | gzip -9n >"$out"

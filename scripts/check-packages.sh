@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/pe-checks.sh
 
-scripts/ensure-packages.sh @windows man-db unzip
+scripts/ensure-packages.sh binutils-mingw-w64-x86-64 man-db unzip
 
 fail() { echo "check-packages: $*" >&2; exit 1; }
 # same WHAT EXPECTED ACTUAL
