@@ -56,12 +56,13 @@ same "the package's files" "$(printf '%s\n' \
 # This machine has what the package depends on.
 apt-get install --simulate "./$deb" | grep -q "^Inst veltrane-cli " || fail "apt-get cannot install $deb"
 
-# Installed by dpkg into an empty root, whose package list lacks the libraries.
+# Installed by dpkg into an empty root (whose package list lacks the libraries),
+# as root or not.
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-dpkg --root="$root" --force-depends --install "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg --install failed"; }
-dpkg --root="$root" --verify veltrane-cli || fail "the installed files differ from the package's"
+dpkg --root="$root" --force-not-root --force-depends --install "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg --install failed"; }
+dpkg --root="$root" --force-not-root --verify veltrane-cli || fail "the installed files differ from the package's"
 
 cli=$root/usr/bin/veltrane-cli
 same "veltrane-cli --version" "veltrane-cli $version" "$("$cli" --version)"
