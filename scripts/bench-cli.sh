@@ -13,6 +13,7 @@ count=${1:-10000}
 runs=${RUNS:-5}
 build=build/linux
 
+scripts/ensure-packages.sh @native
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target veltrane-cli make_bench_addon >/dev/null
 cli=$build/cli/veltrane-cli

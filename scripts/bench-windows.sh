@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
 
-scripts/ensure-packages.sh cmake ninja-build googletest g++-mingw-w64-x86-64
-install_wine_packages
+scripts/ensure-packages.sh @windows @wine
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 --target veltrane_list_refill_timing
 

@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/ensure-packages.sh @native
+
 cmake --preset linux > /dev/null
 cmake --build --preset linux --target veltrane_bench
 build/linux/bench/veltrane_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"

@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
+scripts/ensure-packages.sh @clang
 cmake --preset fuzz > /dev/null
 cmake --build --preset fuzz --target veltrane_model_fuzzer
 

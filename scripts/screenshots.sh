@@ -5,12 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
 
-scripts/ensure-packages.sh cmake ninja-build googletest g++-mingw-w64-x86-64 imagemagick xdotool
-install_wine_packages
-if [ ! -f build/win64/app/Veltrane.exe ]; then
-    cmake --preset win64 >/dev/null
-    cmake --build --preset win64 --target Veltrane
-fi
+scripts/ensure-packages.sh @windows @wine imagemagick xdotool
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --target Veltrane
 
 shots=$(mktemp -d)
 trap 'stop_wine_session; rm -rf "$shots"' EXIT

@@ -5,35 +5,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
+source scripts/pe-checks.sh
 
-scripts/ensure-packages.sh cmake ninja-build googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 icoutils \
-    libcli11-dev nlohmann-json3-dev
-install_wine_packages
+scripts/ensure-packages.sh @windows @wine icoutils
 
 for preset in win32 win64; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
 done
 
-# check_program EXE PE_FORMAT: the machine type, and no DLL beyond Windows' own.
-check_program() {
-    local objdump=x86_64-w64-mingw32-objdump dlls dll
-    "$objdump" -f "$1" | grep -q "file format $2" || { echo "$1 is not $2" >&2; return 1; }
-    dlls=$("$objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u)
-    for dll in $dlls; do
-        case "$dll" in
-            kernel32.dll|user32.dll|gdi32.dll|comctl32.dll|comdlg32.dll|msvcrt.dll|advapi32.dll|shell32.dll) ;;
-            *) echo "$1 needs $dll, which is not part of Windows" >&2; return 1 ;;
-        esac
-    done
-    echo "$1: $2, Windows DLLs only ($(echo $dlls))"
-}
-
 # check_products BUILD_DIR PE_FORMAT MANIFEST_ARCH
 check_products() {
     local exe="$1/app/Veltrane.exe"
-    check_program "$exe" "$2"
-    check_program "$1/cli/veltrane-cli.exe" "$2"
+    check_program "$exe" "$2" "Windows GUI"
+    check_program "$1/cli/veltrane-cli.exe" "$2" "Windows CUI"
     local resources
     resources=$(wrestool -l "$exe")
     local expected

@@ -1,5 +1,6 @@
-# Shared by the scripts that run Windows programs: packages, the Wine prefix,
-# Xvfb with Wine's virtual desktop and one persistent wineserver.
+# Shared by the scripts that run Windows programs: the Wine prefix, Xvfb with
+# Wine's virtual desktop and one persistent wineserver (the packages are
+# scripts/ensure-packages.sh's @wine).
 # Source it from the repository root; it defines functions and exports only.
 
 WINE64=/usr/lib/wine/wine64
@@ -8,11 +9,6 @@ export WINEDEBUG=-all
 # same way on every machine; no debugger, so a program that crashes ends at
 # once instead of waiting for the debugger until the test times out.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winhlp32.exe=d;winedbg.exe=d"
-
-# Wine, Xvfb and the packages given, those that are missing.
-install_wine_packages() {
-    scripts/ensure-packages.sh wine wine64 fonts-wine xvfb xauth "$@"
-}
 
 # Starts Xvfb on a free display and exports DISPLAY.
 start_xvfb() {
