@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 
+#include "app/resource.h"
+#include "command_driver.h"
 #include "expected_dialogs.h"
 #include "gui_driver.h"
 #include "import_patch.h"
@@ -128,6 +132,87 @@ TEST(MainDialog, AboutBoxShowsItsControlsCentredOverTheDisabledMainDialog)
         EXPECT_TRUE(gui::WaitUntil([&] { return ::GetForegroundWindow() == main; }));
         EndWithEscape(main);
     });
+}
+
+// Wine shows one monitor. A second one, right of it, is made up by
+// answering the program's questions about the monitor of the main dialog.
+constexpr RECT kSecondWorkArea{1024, 0, 2048, 728};
+const HMONITOR kSecondMonitor = reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x5EC0));
+std::atomic<HWND> g_onSecondMonitor = nullptr;
+ImportPatch* g_monitorFromWindowPatch = nullptr;
+ImportPatch* g_monitorInfoPatch = nullptr;
+
+HMONITOR WINAPI MonitorOfCase(HWND window, DWORD flags)
+{
+    if (window && window == g_onSecondMonitor)
+        return kSecondMonitor;
+    return g_monitorFromWindowPatch->Original<HMONITOR(WINAPI*)(HWND, DWORD)>()(window, flags);
+}
+
+BOOL WINAPI MonitorInfoOfCase(HMONITOR monitor, MONITORINFO* info)
+{
+    if (monitor != kSecondMonitor)
+        return g_monitorInfoPatch->Original<BOOL(WINAPI*)(HMONITOR, MONITORINFO*)>()(monitor, info);
+    info->rcMonitor = RECT{1024, 0, 2048, 768};
+    info->rcWork = kSecondWorkArea;
+    info->dwFlags = 0;
+    return TRUE;
+}
+
+struct Placement {
+    const char* name;
+    // Where the main dialog's centre goes.
+    POINT centre;
+    // Whether what it opens ends at the lower right corner of the work area.
+    bool clamped;
+};
+
+const Placement kPlacements[] = {
+    {"InsideTheWorkArea", {1536, 364}, false},
+    {"OverTheLowerRightCorner", {2048, 728}, true},
+};
+
+TEST(MainDialog, WhatItOpensIsCentredOverItInsideTheWorkAreaOfItsMonitor)
+{
+    ImportPatch monitorFromWindow("user32.dll", "MonitorFromWindow", reinterpret_cast<void*>(&MonitorOfCase));
+    g_monitorFromWindowPatch = &monitorFromWindow;
+    ImportPatch monitorInfo("user32.dll", "GetMonitorInfoW", reinterpret_cast<void*>(&MonitorInfoOfCase));
+    g_monitorInfoPatch = &monitorInfo;
+    DriveMainDialog([&](MainDialogDriver& dialog) {
+        const HWND main = dialog.m_hMain;
+        g_onSecondMonitor = main;
+        const struct {
+            const char* name;
+            std::function<HWND()> open;
+        } openers[] = {
+            {"AboutBox", [&] { ::PostMessageW(main, WM_SYSCOMMAND, 0x10, 0); return WaitForAbout(main); }},
+            {"OpenDialog", [&] { dialog.Command(IDC_BUTTON_OPEN); return dialog.WaitForFileDialog(); }},
+        };
+        for (const Placement& placement : kPlacements) {
+            SCOPED_TRACE(placement.name);
+            const RECT start = WindowRect(main);
+            ::SetWindowPos(main, nullptr, placement.centre.x - (start.right - start.left) / 2,
+                           placement.centre.y - (start.bottom - start.top) / 2, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            for (const auto& opener : openers) {
+                SCOPED_TRACE(opener.name);
+                const HWND opened = opener.open();
+                ASSERT_NE(opened, nullptr);
+                const RECT rect = WindowRect(opened);
+                if (placement.clamped) {
+                    EXPECT_EQ(rect.right, kSecondWorkArea.right);
+                    EXPECT_EQ(rect.bottom, kSecondWorkArea.bottom);
+                } else {
+                    ExpectCentredOn(opened, WindowRect(main));
+                }
+                MainDialogDriver::Cancel(opened);
+                EXPECT_TRUE(dialog.Idle());
+            }
+        }
+        g_onSecondMonitor = nullptr;
+    });
+    g_monitorFromWindowPatch = nullptr;
+    g_monitorInfoPatch = nullptr;
 }
 
 // Each way of closing the About box, used in turn.
