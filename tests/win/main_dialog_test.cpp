@@ -292,22 +292,45 @@ TEST(MainDialog, ExitEnterEscapeAndClosingEndTheDialogWithTheirCommand)
     }
 }
 
+// What each command shows when no model is loaded: Change shows nothing.
+struct EnterCase {
+    const char* name;
+    int button;
+    void (*expect)(MainDialogDriver& dialog);
+};
+
+const EnterCase kEnterCases[] = {
+    {"Open", IDC_BUTTON_OPEN,
+     [](MainDialogDriver& dialog) {
+         const HWND fileDialog = dialog.WaitForFileDialog();
+         ASSERT_NE(fileDialog, nullptr);
+         const HWND readOnly = ::GetDlgItem(fileDialog, 0x410);
+         EXPECT_TRUE(readOnly && ::IsWindowVisible(readOnly)) << "the Open dialog has the read-only check box";
+         MainDialogDriver::Cancel(fileDialog);
+     }},
+    {"Save", IDC_BUTTON_SAVE,
+     [](MainDialogDriver& dialog) { EXPECT_EQ(dialog.TakeMessage().text, "No MLOD file loaded yet!"); }},
+    {"Change", IDC_BUTTON_CHANGE,
+     [](MainDialogDriver& dialog) {
+         // Keys are handled in turn: once Tab has moved the focus on, Enter has been handled.
+         const HWND button = ::GetDlgItem(dialog.m_hMain, IDC_BUTTON_CHANGE);
+         gui::PressKey(VK_TAB);
+         EXPECT_TRUE(gui::WaitUntil([&] { return gui::FocusOf(kUiThread) != button; }));
+         EXPECT_TRUE(dialog.List().empty());
+     }},
+};
+
 TEST(MainDialog, EnterOnACommandButtonRunsThatButtonAndKeepsTheDialogOpen)
 {
-    RunMainDialog([](HWND main) {
-        ASSERT_TRUE(gui::Activate(main));
-        for (int button : {1003, 1004, 1005}) {
-            FocusAndPress(main, button, VK_RETURN);
-            ::Sleep(200);
-            EXPECT_TRUE(::IsWindowVisible(main)) << button;
-            for (HWND box : gui::ThreadDialogs(kUiThread)) {
-                if (box != main) {
-                    gui::Press(box, IDCANCEL);
-                    gui::WaitForClosed(box);
-                }
-            }
+    DriveMainDialog([](MainDialogDriver& dialog) {
+        ASSERT_TRUE(gui::Activate(dialog.m_hMain));
+        for (const EnterCase& c : kEnterCases) {
+            SCOPED_TRACE(c.name);
+            FocusAndPress(dialog.m_hMain, c.button, VK_RETURN);
+            c.expect(dialog);
+            EXPECT_TRUE(dialog.Idle()) << "nothing else opened";
+            EXPECT_TRUE(::IsWindowVisible(dialog.m_hMain));
         }
-        EndWithEscape(main);
     });
 }
 
