@@ -12,23 +12,13 @@
 
 #include "app/resource.h"
 #include "command_driver.h"
+#include "command_fixtures.h"
 #include "gui_driver.h"
 #include "import_patch.h"
 #include "sp3x_writer.h"
 #include "test_support.h"
 
 namespace {
-
-const HICON kExclamation = ::LoadIconA(nullptr, IDI_EXCLAMATION);
-const HICON kStop = ::LoadIconA(nullptr, IDI_HAND);
-
-std::string Model(const std::vector<std::string>& textures)
-{
-    return sp3x::Build(sp3x::Model{{sp3x::LodWithTextures(textures)}});
-}
-
-const std::string kTank = Model({"data\\hull.paa", "data\\track.pac", "data\\hull.paa"});
-const std::vector<std::string> kTankList = {"data\\hull.paa", "data\\track.pac"};
 
 // A model whose one tag has a size that leads before the start of the file.
 std::string NegativeTagSizeModel()
