@@ -1,5 +1,6 @@
 #include "app/main_dialog.h"
 
+#include <utility>
 #include <vector>
 
 #include "app/about_dialog.h"
@@ -69,6 +70,39 @@ bool EqualEntryBeside(const CListBox& list, int index, const char* text)
         list.DeleteString(stop);
     return equal;
 }
+
+// Exchanges the models that two images hold; nothing can fail. The image
+// has no exchange of its own, so its members are exchanged one by one, and
+// the size check stops the build when it gains one that this would miss.
+void SwapImages(CModelImage& a, CModelImage& b) noexcept
+{
+    struct Members {
+        decltype(CModelImage::m_pData) data;
+        decltype(CModelImage::m_nSize) size;
+        decltype(CModelImage::m_textureFields) fields;
+    };
+    static_assert(sizeof(CModelImage) == sizeof(Members), "SwapImages must exchange every member of CModelImage");
+    std::swap(a.m_pData, b.m_pData);
+    std::swap(a.m_nSize, b.m_nSize);
+    std::swap(a.m_textureFields, b.m_textureFields);
+}
+
+// Stops a window's drawing while it lives; then draws the window once, also
+// when an error ends the work early.
+class CRedrawOff {
+public:
+    explicit CRedrawOff(const CWnd& wnd) : m_wnd(wnd) { m_wnd.SetRedraw(FALSE); }
+    ~CRedrawOff()
+    {
+        m_wnd.SetRedraw(TRUE);
+        m_wnd.Invalidate();
+    }
+    CRedrawOff(const CRedrawOff&) = delete;
+    CRedrawOff& operator=(const CRedrawOff&) = delete;
+
+private:
+    const CWnd& m_wnd;
+};
 
 }  // namespace
 
@@ -155,6 +189,8 @@ HCURSOR CMainDialog::OnQueryDragIcon()
     return static_cast<HCURSOR>(m_hIcon);
 }
 
+// A failed Open changes nothing: the file is loaded beside the model shown,
+// which it replaces only once the file is closed and its list is shown.
 void CMainDialog::OnOpen()
 {
     CString path;
@@ -167,9 +203,36 @@ void CMainDialog::OnOpen()
         return;
     }
     CWaitCursor wait;
-    m_image.Load(file);
-    file.Close();
-    RefreshTextureList();
+    try {
+        CModelImage loaded;
+        loaded.Load(file);
+        file.Close();
+        ShowModel(loaded);
+    } catch (CFileException& e) {
+        // A file forgets its name when it is closed; the report still names it.
+        if (e.m_strFileName.IsEmpty())
+            e.m_strFileName = path;
+        throw;
+    }
+}
+
+// An empty file leaves the model loaded before, in memory and in the list,
+// with nothing to save. If the list box cannot hold the new paths, it gets
+// the previous ones back and the previous model stays.
+void CMainDialog::ShowModel(CModelImage& loaded)
+{
+    const bool empty = loaded.m_nSize == 0;
+    const std::vector<std::string_view> paths = DistinctTextureTexts((empty ? m_image : loaded).m_textureFields);
+    try {
+        FillTextureList(paths);
+    } catch (const CMemoryException&) {
+        RefreshTextureList();
+        throw;
+    }
+    if (empty)
+        m_image.m_nSize = 0;
+    else
+        SwapImages(m_image, loaded);
 }
 
 void CMainDialog::OnChange()
@@ -209,26 +272,31 @@ void CMainDialog::OnSave()
     file.Commit();
 }
 
+void CMainDialog::RefreshTextureList()
+{
+    FillTextureList(DistinctTextureTexts(m_image.m_textureFields));
+}
+
 // Many faces share a text: the list box is asked about each text, byte for
 // byte, once, in the order of the texts' first faces, and keeps the first of
 // those it finds equal ignoring case. The texts are gathered before the
 // list changes, and the list is drawn once, when it is complete.
-void CMainDialog::RefreshTextureList()
+void CMainDialog::FillTextureList(const std::vector<std::string_view>& paths)
 {
-    const std::vector<std::string_view> paths = DistinctTextureTexts(m_image.m_textureFields);
-    m_listTextures.SetRedraw(FALSE);
+    const CRedrawOff drawnWhenFilled(m_listTextures);
     m_listTextures.ResetContent();
     for (std::string_view path : paths)
         AddTexturePath(path);
-    m_listTextures.SetRedraw(TRUE);
-    m_listTextures.Invalidate();
 }
 
+// A list box without room for the entry fails as memory does.
 void CMainDialog::AddTexturePath(std::string_view path) const
 {
     char entry[kTextureFieldSize + 1] = {};
     path.copy(entry, kTextureFieldSize);
     const int index = m_listTextures.AddString(entry);
-    if (index >= 0 && EqualEntryBeside(m_listTextures, index, entry))
+    if (index < 0)
+        AfxThrowMemoryException();
+    if (EqualEntryBeside(m_listTextures, index, entry))
         m_listTextures.DeleteString(index);
 }

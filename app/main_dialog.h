@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "framework/ansi_string.h"
 #include "framework/dialog.h"
@@ -37,6 +38,9 @@ protected:
 
     // Fills the list box with the model's distinct non-empty texture paths.
     void RefreshTextureList();
+    // Fills the list box with paths, each once ignoring case; raises
+    // CMemoryException when the list box has no room.
+    void FillTextureList(const std::vector<std::string_view>& paths);
 
     HICON m_hIcon;
     CString m_strSource;
@@ -45,6 +49,8 @@ protected:
     CModelImage m_image;
 
 private:
+    // Puts a loaded model in the place of the one shown, with its list.
+    void ShowModel(CModelImage& loaded);
     void AppendAboutItem() const;
     void AddTexturePath(std::string_view path) const;
 };

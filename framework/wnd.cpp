@@ -15,6 +15,16 @@ RECT WindowRect(HWND hWnd)
     return rect;
 }
 
+// The work area of the monitor that holds most of the window (for a
+// minimised one, of its restored place), or of the nearest monitor.
+RECT WorkAreaOf(HWND hWnd)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetMonitorInfoW(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
 // The start of a span of length size centred on [first, last), kept inside
 // [low, high) where it fits.
 LONG CentredStart(LONG first, LONG last, LONG size, LONG low, LONG high)
@@ -53,10 +63,9 @@ void AfxGetWindowText(HWND hWnd, CString& text)
 
 void AfxCenterWindow(HWND hWnd)
 {
-    RECT area{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     const HWND owner = ::GetWindow(hWnd, GW_OWNER);
     const bool overOwner = owner && ::IsWindowVisible(owner) && !::IsIconic(owner);
+    const RECT area = WorkAreaOf(owner ? owner : hWnd);
     const RECT centre = overOwner ? WindowRect(owner) : area;
     const RECT own = WindowRect(hWnd);
     const LONG width = own.right - own.left;

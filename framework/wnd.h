@@ -9,8 +9,9 @@ class CDataExchange;
 
 // The text of a window as an 8-bit ANSI string.
 void AfxGetWindowText(HWND hWnd, CString& text);
-// Centres a window over its owner, or in the primary work area when it has
-// none, keeping it inside the work area.
+// Centres a window over its owner, keeping it inside the work area of the
+// owner's monitor. Without a visible owner it is centred in that work area,
+// or in its own monitor's when it has no owner.
 void AfxCenterWindow(HWND hWnd);
 
 // A window of the program. Texts go to and from windows as 8-bit strings in

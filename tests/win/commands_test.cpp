@@ -9,6 +9,7 @@
 
 #include "app/resource.h"
 #include "command_driver.h"
+#include "command_fixtures.h"
 #include "gui_driver.h"
 #include "import_patch.h"
 #include "sp3x_writer.h"
@@ -16,16 +17,6 @@
 #include "window_checks.h"
 
 namespace {
-
-const HICON kExclamation = ::LoadIconA(nullptr, IDI_EXCLAMATION);
-const HICON kStop = ::LoadIconA(nullptr, IDI_HAND);
-
-std::string Model(const std::vector<std::string>& textures)
-{
-    return sp3x::Build(sp3x::Model{{sp3x::LodWithTextures(textures)}});
-}
-
-const std::string kTank = Model({"data\\hull.paa", "data\\track.pac", "data\\hull.paa"});
 
 // A file held open by another program, with the access and sharing given.
 class HeldFile {

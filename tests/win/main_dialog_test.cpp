@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 
+#include "app/resource.h"
+#include "command_driver.h"
 #include "expected_dialogs.h"
 #include "gui_driver.h"
 #include "import_patch.h"
@@ -130,6 +134,87 @@ TEST(MainDialog, AboutBoxShowsItsControlsCentredOverTheDisabledMainDialog)
     });
 }
 
+// Wine shows one monitor. A second one, right of it, is made up by
+// answering the program's questions about the monitor of the main dialog.
+constexpr RECT kSecondWorkArea{1024, 0, 2048, 728};
+const HMONITOR kSecondMonitor = reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x5EC0));
+std::atomic<HWND> g_onSecondMonitor = nullptr;
+ImportPatch* g_monitorFromWindowPatch = nullptr;
+ImportPatch* g_monitorInfoPatch = nullptr;
+
+HMONITOR WINAPI MonitorOfCase(HWND window, DWORD flags)
+{
+    if (window && window == g_onSecondMonitor)
+        return kSecondMonitor;
+    return g_monitorFromWindowPatch->Original<HMONITOR(WINAPI*)(HWND, DWORD)>()(window, flags);
+}
+
+BOOL WINAPI MonitorInfoOfCase(HMONITOR monitor, MONITORINFO* info)
+{
+    if (monitor != kSecondMonitor)
+        return g_monitorInfoPatch->Original<BOOL(WINAPI*)(HMONITOR, MONITORINFO*)>()(monitor, info);
+    info->rcMonitor = RECT{1024, 0, 2048, 768};
+    info->rcWork = kSecondWorkArea;
+    info->dwFlags = 0;
+    return TRUE;
+}
+
+struct Placement {
+    const char* name;
+    // Where the main dialog's centre goes.
+    POINT centre;
+    // Whether what it opens ends at the lower right corner of the work area.
+    bool clamped;
+};
+
+const Placement kPlacements[] = {
+    {"InsideTheWorkArea", {1536, 364}, false},
+    {"OverTheLowerRightCorner", {2048, 728}, true},
+};
+
+TEST(MainDialog, WhatItOpensIsCentredOverItInsideTheWorkAreaOfItsMonitor)
+{
+    ImportPatch monitorFromWindow("user32.dll", "MonitorFromWindow", reinterpret_cast<void*>(&MonitorOfCase));
+    g_monitorFromWindowPatch = &monitorFromWindow;
+    ImportPatch monitorInfo("user32.dll", "GetMonitorInfoW", reinterpret_cast<void*>(&MonitorInfoOfCase));
+    g_monitorInfoPatch = &monitorInfo;
+    DriveMainDialog([&](MainDialogDriver& dialog) {
+        const HWND main = dialog.m_hMain;
+        g_onSecondMonitor = main;
+        const struct {
+            const char* name;
+            std::function<HWND()> open;
+        } openers[] = {
+            {"AboutBox", [&] { ::PostMessageW(main, WM_SYSCOMMAND, 0x10, 0); return WaitForAbout(main); }},
+            {"OpenDialog", [&] { dialog.Command(IDC_BUTTON_OPEN); return dialog.WaitForFileDialog(); }},
+        };
+        for (const Placement& placement : kPlacements) {
+            SCOPED_TRACE(placement.name);
+            const RECT start = WindowRect(main);
+            ::SetWindowPos(main, nullptr, placement.centre.x - (start.right - start.left) / 2,
+                           placement.centre.y - (start.bottom - start.top) / 2, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            for (const auto& opener : openers) {
+                SCOPED_TRACE(opener.name);
+                const HWND opened = opener.open();
+                ASSERT_NE(opened, nullptr);
+                const RECT rect = WindowRect(opened);
+                if (placement.clamped) {
+                    EXPECT_EQ(rect.right, kSecondWorkArea.right);
+                    EXPECT_EQ(rect.bottom, kSecondWorkArea.bottom);
+                } else {
+                    ExpectCentredOn(opened, WindowRect(main));
+                }
+                MainDialogDriver::Cancel(opened);
+                EXPECT_TRUE(dialog.Idle());
+            }
+        }
+        g_onSecondMonitor = nullptr;
+    });
+    g_monitorFromWindowPatch = nullptr;
+    g_monitorInfoPatch = nullptr;
+}
+
 // Each way of closing the About box, used in turn.
 void CloseAbout(HWND about, int way)
 {
@@ -207,22 +292,45 @@ TEST(MainDialog, ExitEnterEscapeAndClosingEndTheDialogWithTheirCommand)
     }
 }
 
+// What each command shows when no model is loaded: Change shows nothing.
+struct EnterCase {
+    const char* name;
+    int button;
+    void (*expect)(MainDialogDriver& dialog);
+};
+
+const EnterCase kEnterCases[] = {
+    {"Open", IDC_BUTTON_OPEN,
+     [](MainDialogDriver& dialog) {
+         const HWND fileDialog = dialog.WaitForFileDialog();
+         ASSERT_NE(fileDialog, nullptr);
+         const HWND readOnly = ::GetDlgItem(fileDialog, 0x410);
+         EXPECT_TRUE(readOnly && ::IsWindowVisible(readOnly)) << "the Open dialog has the read-only check box";
+         MainDialogDriver::Cancel(fileDialog);
+     }},
+    {"Save", IDC_BUTTON_SAVE,
+     [](MainDialogDriver& dialog) { EXPECT_EQ(dialog.TakeMessage().text, "No MLOD file loaded yet!"); }},
+    {"Change", IDC_BUTTON_CHANGE,
+     [](MainDialogDriver& dialog) {
+         // Keys are handled in turn: once Tab has moved the focus on, Enter has been handled.
+         const HWND button = ::GetDlgItem(dialog.m_hMain, IDC_BUTTON_CHANGE);
+         gui::PressKey(VK_TAB);
+         EXPECT_TRUE(gui::WaitUntil([&] { return gui::FocusOf(kUiThread) != button; }));
+         EXPECT_TRUE(dialog.List().empty());
+     }},
+};
+
 TEST(MainDialog, EnterOnACommandButtonRunsThatButtonAndKeepsTheDialogOpen)
 {
-    RunMainDialog([](HWND main) {
-        ASSERT_TRUE(gui::Activate(main));
-        for (int button : {1003, 1004, 1005}) {
-            FocusAndPress(main, button, VK_RETURN);
-            ::Sleep(200);
-            EXPECT_TRUE(::IsWindowVisible(main)) << button;
-            for (HWND box : gui::ThreadDialogs(kUiThread)) {
-                if (box != main) {
-                    gui::Press(box, IDCANCEL);
-                    gui::WaitForClosed(box);
-                }
-            }
+    DriveMainDialog([](MainDialogDriver& dialog) {
+        ASSERT_TRUE(gui::Activate(dialog.m_hMain));
+        for (const EnterCase& c : kEnterCases) {
+            SCOPED_TRACE(c.name);
+            FocusAndPress(dialog.m_hMain, c.button, VK_RETURN);
+            c.expect(dialog);
+            EXPECT_TRUE(dialog.Idle()) << "nothing else opened";
+            EXPECT_TRUE(::IsWindowVisible(dialog.m_hMain));
         }
-        EndWithEscape(main);
     });
 }
 
