@@ -71,22 +71,6 @@ bool EqualEntryBeside(const CListBox& list, int index, const char* text)
     return equal;
 }
 
-// Exchanges the models that two images hold; nothing can fail. The image
-// has no exchange of its own, so its members are exchanged one by one, and
-// the size check stops the build when it gains one that this would miss.
-void SwapImages(CModelImage& a, CModelImage& b) noexcept
-{
-    struct Members {
-        decltype(CModelImage::m_pData) data;
-        decltype(CModelImage::m_nSize) size;
-        decltype(CModelImage::m_textureFields) fields;
-    };
-    static_assert(sizeof(CModelImage) == sizeof(Members), "SwapImages must exchange every member of CModelImage");
-    std::swap(a.m_pData, b.m_pData);
-    std::swap(a.m_nSize, b.m_nSize);
-    std::swap(a.m_textureFields, b.m_textureFields);
-}
-
 // Stops a window's drawing while it lives; then draws the window once, also
 // when an error ends the work early.
 class CRedrawOff {
@@ -232,7 +216,7 @@ void CMainDialog::ShowModel(CModelImage& loaded)
     if (empty)
         m_image.m_nSize = 0;
     else
-        SwapImages(m_image, loaded);
+        m_image.Swap(loaded);
 }
 
 void CMainDialog::OnChange()

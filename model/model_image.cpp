@@ -73,6 +73,14 @@ void CModelImage::Adopt(ModelBytes bytes, ModelIndex index)
     m_nSize = bytes.size;
 }
 
+void CModelImage::Swap(CModelImage& other) noexcept
+{
+    std::swap(m_pData, other.m_pData);
+    std::swap(m_nSize, other.m_nSize);
+    std::swap(m_textureFields, other.m_textureFields);
+    std::swap(m_layout, other.m_layout);
+}
+
 void CModelImage::Write(CFile& file) const
 {
     if (m_nSize >= 1 && m_pData)

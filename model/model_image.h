@@ -43,6 +43,8 @@ public:
     void Load(ModelBytes bytes, const CString& fileName, ModelGenerations accepted);
     // Writes the whole image at the file's position; writes nothing when empty.
     void Write(CFile& file) const;
+    // Exchanges the models that two images hold; nothing can fail.
+    void Swap(CModelImage& other) noexcept;
 
     // Replaces every occurrence of source by target in each texture field, in
     // file order. Stops at the first field whose path would exceed 31 bytes,

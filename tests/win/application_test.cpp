@@ -120,7 +120,7 @@ const FailureCase kFailures[] = {
      L"A sharing violation occurred while accessing C:\\models\\tank.p3d.", IDI_HAND, false},
     {"UnnamedFileError", [] { AfxThrowFileException(CFileException::badSeek); }, L"Seek failed on an unnamed file",
      IDI_HAND, false},
-    {"DamagedModel", [] { throw CModelFormatException("C:\\models\\tank.p3d", "is damaged."); }, nullptr, IDI_HAND,
+    {"DamagedModel", [] { throw DamagedModelException("C:\\models\\tank.p3d", "face 2 of LOD 0 is cut off", 4711); }, nullptr, IDI_HAND,
      false},
     {"MemoryException", [] { AfxThrowMemoryException(); }, L"Out of memory.", IDI_EXCLAMATION, true},
     {"BadAlloc", [] { throw std::bad_alloc(); }, L"Out of memory.", IDI_EXCLAMATION, true},

@@ -185,7 +185,7 @@ struct FailedOpenCase {
 
 const FailedOpenCase kFailedOpens[] = {
     {"TagSizeLeadingBeforeTheStart", NegativeTagSizeModel(), Fault::none,
-     [](const std::string& path) { return path + " is damaged or not an OFP model: "; }, true},
+     [](const std::string& path) { return path + " is damaged or not an MLOD model: "; }, true},
     {"LaterFormat", LaterFormatModel(), Fault::none,
      [](const std::string& path) { return path + " is in the later MLOD format"; }, true},
     {"ReadError", Model({"data\\other.paa"}), Fault::read,
