@@ -88,7 +88,7 @@ private:
     PathKinds m_kinds;
     std::string m_source;
     std::string m_target;
-    const CLeadByteSet& m_leadBytes;
+    CLeadByteSet m_leadBytes;
     std::vector<PathChange> m_changes;
     // By kind, a path's index in m_changes, or kUnchanged: while planning
     // keyed by the image's bytes, afterwards by the changes' own paths.
