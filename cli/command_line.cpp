@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/check_command.h"
 #include "cli/exit_status.h"
 #include "cli/info_command.h"
 #include "cli/list_command.h"
@@ -97,6 +98,35 @@ CLI::App* AddReplace(CLI::App& app, ReplaceOptions& options)
     return replace;
 }
 
+constexpr const char* kCheckFooter =
+    "A reference is a texture or material path, or a proxy's path with .p3d added;\n"
+    "procedural textures (#...) are no files. An addon is a folder that holds a\n"
+    "$PBOPREFIX$ file, whose first line is the addon's prefix; addons are found below\n"
+    "each PATH and ROOT, and above each model (the nearest one names its own addon).\n"
+    "A ROOT is laid out like a P: drive: a\\b\\c.paa is ROOT/a/b/c.paa. A reference\n"
+    "resolves through the addon whose prefix matches the most of its leading folders,\n"
+    "else through each ROOT that holds its first folder; names compare ignoring case.\n"
+    "It is missing when an addon or a ROOT covers it but no file is there, external\n"
+    "when nothing covers it. Each model's lines are STATUS<TAB>KIND<TAB>REFERENCE, the\n"
+    "reference as the model spells it, by kind, then as list sorts; with more than one\n"
+    "model, \"== PATH\" starts the lines of each model that has any. --json prints\n"
+    "{\"models\": [{\"path\", \"references\": [{\"status\", \"kind\", \"reference\"}]}]}.\n"
+    "Exit status 1 when a reference is missing (external ones never fail).";
+
+CLI::App* AddCheck(CLI::App& app, CheckOptions& options)
+{
+    CLI::App* check = app.add_subcommand("check", "Tell which references of each model point at no file");
+    check->add_option("--root", options.roots, "a folder laid out like a P: drive; may be given more than once")
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory);
+    AddKinds(*check, options.kinds);
+    check->add_flag("--external", options.external, "list the references that nothing covers too");
+    check->add_flag("--json", options.json, "one JSON document for all models");
+    AddPaths(*check, options.paths);
+    check->footer(kCheckFooter);
+    return check;
+}
+
 CLI::App* AddInfo(CLI::App& app, std::vector<std::string>& paths)
 {
     CLI::App* info = app.add_subcommand(
@@ -115,9 +145,11 @@ int RunCommandLine(int argc, char** argv)
     app.require_subcommand(1);
     ListOptions listOptions;
     ReplaceOptions replaceOptions;
+    CheckOptions checkOptions;
     std::vector<std::string> infoPaths;
     const CLI::App* list = AddList(app, listOptions);
     const CLI::App* replace = AddReplace(app, replaceOptions);
+    const CLI::App* check = AddCheck(app, checkOptions);
     AddInfo(app, infoPaths);
     try {
         app.parse(argc, argv);
@@ -128,5 +160,7 @@ int RunCommandLine(int argc, char** argv)
         return RunList(listOptions);
     if (replace->parsed())
         return RunReplace(replaceOptions);
+    if (check->parsed())
+        return RunCheck(checkOptions);
     return RunInfo(infoPaths);
 }

@@ -1,0 +1,50 @@
+#include "cli/folder_listing.h"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string FoldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+const CFolderListing::Entries* CFolderListing::List(const fs::path& folder)
+{
+    const auto [slot, added] = m_listed.try_emplace(Utf8(folder));
+    if (!added)
+        return slot->second.get();
+    auto entries = std::make_unique<Entries>();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code ignored;
+        const Entry listed{entry->path(), entry->is_directory(ignored), entry->is_symlink(ignored)};
+        const auto [found, inserted] = entries->try_emplace(FoldedName(Utf8(entry->path().filename())), listed);
+        // Of names that differ in case only, keep the first by bytes, whatever order the disk gives.
+        if (!inserted && Utf8(listed.path.filename()) < Utf8(found->second.path.filename()))
+            found->second = listed;
+    }
+    if (!error)
+        slot->second = std::move(entries);
+    return slot->second.get();
+}
+
+const CFolderListing::Entry* CFolderListing::Find(const fs::path& folder, std::string_view name)
+{
+    const Entries* entries = List(folder);
+    if (!entries)
+        return nullptr;
+    const auto found = entries->find(FoldedName(name));
+    return found == entries->end() ? nullptr : &found->second;
+}

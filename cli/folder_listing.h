@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// Lists folders for lookups of names that ignore letter case, as Windows
+// compares them, on every system: each folder is read from the disk once, the
+// first time it is asked for, however many lookups follow.
+class CFolderListing {
+public:
+    struct Entry {
+        std::filesystem::path path;
+        bool folder = false;  // a folder, or a link to one
+        bool link = false;
+    };
+    // A folder's entries by name with A to Z read as a to z, in name order;
+    // of names equal that way, the first in the folder's byte order.
+    using Entries = std::map<std::string, Entry>;
+
+    // The entries of folder, or null when it cannot be read.
+    const Entries* List(const std::filesystem::path& folder);
+    // The entry of folder named name (its letter case aside), or null.
+    const Entry* Find(const std::filesystem::path& folder, std::string_view name);
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<Entries>> m_listed;  // by the folder's path, null when unreadable
+};
+
+// name with A to Z read as a to z: how names are compared.
+std::string FoldedName(std::string_view name);
+// The UTF-8 bytes of a path, the form in which names are compared.
+std::string Utf8(const std::filesystem::path& path);
