@@ -62,6 +62,7 @@ void AddKinds(CLI::App& command, PathKinds& kinds)
             },
             "the kinds of paths: texture, material, proxy (all without this option)")
         ->type_name("KIND[,KIND]")
+        ->allow_extra_args(false)
         ->delimiter(',')
         ->check(CLI::IsMember({"texture", "material", "proxy"}));
 }

@@ -29,22 +29,17 @@ const CFolderListing::Entries* CFolderListing::List(const fs::path& folder)
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         std::error_code ignored;
-        const Entry listed{entry->path(), entry->is_directory(ignored), entry->is_symlink(ignored)};
-        const auto [found, inserted] = entries->try_emplace(FoldedName(Utf8(entry->path().filename())), listed);
-        // Of names that differ in case only, keep the first by bytes, whatever order the disk gives.
-        if (!inserted && Utf8(listed.path.filename()) < Utf8(found->second.path.filename()))
-            found->second = listed;
+        entries->emplace(FoldedName(Utf8(entry->path().filename())),
+                         Entry{entry->path(), entry->is_directory(ignored), entry->is_symlink(ignored)});
     }
     if (!error)
         slot->second = std::move(entries);
     return slot->second.get();
 }
 
-const CFolderListing::Entry* CFolderListing::Find(const fs::path& folder, std::string_view name)
+CFolderListing::Range CFolderListing::Find(const fs::path& folder, std::string_view name)
 {
+    static const Entries kNone;
     const Entries* entries = List(folder);
-    if (!entries)
-        return nullptr;
-    const auto found = entries->find(FoldedName(name));
-    return found == entries->end() ? nullptr : &found->second;
+    return entries ? entries->equal_range(FoldedName(name)) : kNone.equal_range(std::string());
 }

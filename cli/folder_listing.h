@@ -17,14 +17,16 @@ public:
         bool folder = false;  // a folder, or a link to one
         bool link = false;
     };
-    // A folder's entries by name with A to Z read as a to z, in name order;
-    // of names equal that way, the first in the folder's byte order.
-    using Entries = std::map<std::string, Entry>;
+    // A folder's entries by name with A to Z read as a to z. Names that
+    // differ in case only, which some disks tell apart, share a key.
+    using Entries = std::multimap<std::string, Entry>;
+    using Range = std::pair<Entries::const_iterator, Entries::const_iterator>;
 
     // The entries of folder, or null when it cannot be read.
     const Entries* List(const std::filesystem::path& folder);
-    // The entry of folder named name (its letter case aside), or null.
-    const Entry* Find(const std::filesystem::path& folder, std::string_view name);
+    // The entries of folder named name, its letter case aside; none when the
+    // folder cannot be read.
+    Range Find(const std::filesystem::path& folder, std::string_view name);
 
 private:
     std::unordered_map<std::string, std::unique_ptr<Entries>> m_listed;  // by the folder's path, null when unreadable

@@ -81,9 +81,10 @@ void CReferenceResolver::AddAddonAbove(const fs::path& folder)
     for (fs::path at = Absolute(folder);; at = at.parent_path()) {
         if (!m_searchedAbove.insert(Utf8(at)).second)
             return;  // searched from here up already
-        const CFolderListing::Entry* prefix = m_listing.Find(at, kPrefixFile);
-        if (prefix && !prefix->folder) {
-            AddAddon(at, prefix->path);
+        const auto [first, last] = m_listing.Find(at, kPrefixFile);
+        const auto prefix = std::find_if(first, last, [](const auto& entry) { return !entry.second.folder; });
+        if (prefix != last) {
+            AddAddon(at, prefix->second.path);
             return;
         }
         if (at == at.parent_path())
@@ -128,8 +129,8 @@ ReferenceStatus CReferenceResolver::ResolveAnew(const std::vector<std::string>& 
     }
     bool covered = false;
     for (const fs::path& root : m_roots) {
-        const CFolderListing::Entry* first = names.size() > 1 ? m_listing.Find(root, names[0]) : nullptr;
-        if (!first || !first->folder)
+        const auto [first, last] = m_listing.Find(root, names.size() > 1 ? names[0] : std::string());
+        if (std::none_of(first, last, [](const auto& entry) { return entry.second.folder; }))
             continue;
         covered = true;
         if (FileExists(root, names, 0))
@@ -138,15 +139,13 @@ ReferenceStatus CReferenceResolver::ResolveAnew(const std::vector<std::string>& 
     return covered ? ReferenceStatus::missing : ReferenceStatus::external;
 }
 
-// Whether folder holds the file that names[first, end) lead to, folder by folder.
-bool CReferenceResolver::FileExists(fs::path folder, const std::vector<std::string>& names, std::size_t first)
+// Whether folder holds the file that names[next, end) lead to, folder by
+// folder, through any of the names that differ in case only.
+bool CReferenceResolver::FileExists(const fs::path& folder, const std::vector<std::string>& names, std::size_t next)
 {
-    for (std::size_t i = first; i < names.size(); ++i) {
-        const CFolderListing::Entry* entry = m_listing.Find(folder, names[i]);
-        const bool last = i + 1 == names.size();
-        if (!entry || entry->folder != !last)
-            return false;
-        folder = entry->path;
-    }
-    return true;
+    const bool file = next + 1 == names.size();
+    const auto [first, last] = m_listing.Find(folder, names[next]);
+    return std::any_of(first, last, [&](const auto& entry) {
+        return entry.second.folder != file && (file || FileExists(entry.second.path, names, next + 1));
+    });
 }

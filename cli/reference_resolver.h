@@ -38,7 +38,7 @@ public:
 
 private:
     ReferenceStatus ResolveAnew(const std::vector<std::string>& folders);
-    bool FileExists(std::filesystem::path folder, const std::vector<std::string>& names, std::size_t first);
+    bool FileExists(const std::filesystem::path& folder, const std::vector<std::string>& names, std::size_t next);
     void AddAddon(const std::filesystem::path& folder, const std::filesystem::path& prefixFile);
 
     CFolderListing& m_listing;
