@@ -4,16 +4,6 @@
 
 namespace fs = std::filesystem;
 
-std::string FoldedName(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return folded;
-}
-
 std::string Utf8(const fs::path& path)
 {
     const std::u8string text = path.u8string();
@@ -29,7 +19,7 @@ const CFolderListing::Entries* CFolderListing::List(const fs::path& folder)
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         std::error_code ignored;
-        entries->emplace(FoldedName(Utf8(entry->path().filename())),
+        entries->emplace(FoldedCase(Utf8(entry->path().filename())),
                          Entry{entry->path(), entry->is_directory(ignored), entry->is_symlink(ignored)});
     }
     if (!error)
@@ -41,5 +31,5 @@ CFolderListing::Range CFolderListing::Find(const fs::path& folder, std::string_v
 {
     static const Entries kNone;
     const Entries* entries = List(folder);
-    return entries ? entries->equal_range(FoldedName(name)) : kNone.equal_range(std::string());
+    return entries ? entries->equal_range(FoldedCase(name)) : kNone.equal_range(std::string());
 }

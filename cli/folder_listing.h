@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "cli/folded_case.h"
+
 // Lists folders for lookups of names that ignore letter case, as Windows
 // compares them, on every system: each folder is read from the disk once, the
 // first time it is asked for, however many lookups follow.
@@ -32,7 +34,5 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Entries>> m_listed;  // by the folder's path, null when unreadable
 };
 
-// name with A to Z read as a to z: how names are compared.
-std::string FoldedName(std::string_view name);
 // The UTF-8 bytes of a path, the form in which names are compared.
 std::string Utf8(const std::filesystem::path& path);

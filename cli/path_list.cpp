@@ -4,17 +4,9 @@
 #include <string>
 #include <unordered_set>
 
-namespace {
+#include "cli/folded_case.h"
 
-std::string FoldCase(std::string_view path)
-{
-    std::string folded(path);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return folded;
-}
+namespace {
 
 struct ListedPath {
     std::string key;
@@ -28,7 +20,7 @@ std::vector<std::string_view> ListedPaths(const CModelImage& image, PathKind kin
     std::vector<ListedPath> listed;
     std::unordered_set<std::string> keys;
     for (const std::string_view path : image.DistinctPaths(kind)) {
-        std::string key = FoldCase(path);
+        std::string key = FoldedCase(path);
         if (keys.insert(key).second)
             listed.push_back({std::move(key), path});
     }

@@ -30,7 +30,7 @@ std::string Key(const std::vector<std::string>& names, std::size_t count)
 {
     std::string key;
     for (std::size_t i = 0; i < count; ++i)
-        (key += FoldedName(names[i])) += '\\';
+        (key += FoldedCase(names[i])) += '\\';
     return key;
 }
 
@@ -44,7 +44,7 @@ std::string PrefixOf(const fs::path& file)
     const std::size_t first = line.find_first_not_of(" \t\r");
     const std::size_t last = line.find_last_not_of(" \t\r");
     line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
-    if (FoldedName(line.substr(0, 7)) == "prefix=")
+    if (FoldedCase(line.substr(0, 7)) == "prefix=")
         line.erase(0, 7);
     return line;
 }
@@ -71,7 +71,7 @@ void CReferenceResolver::AddAddonsBelow(const fs::path& folder)
     for (const auto& [name, entry] : *entries) {
         if (entry.folder && !entry.link)
             AddAddonsBelow(entry.path);
-        else if (!entry.folder && name == FoldedName(kPrefixFile))
+        else if (!entry.folder && name == FoldedCase(kPrefixFile))
             AddAddon(folder, entry.path);
     }
 }

@@ -43,3 +43,19 @@ private:
 // Points of a unit cube (x, y, z, flags) and axis normals, as both generations store them.
 void WriteCubePoints(ByteWriter& out, std::int32_t count);
 void WriteAxisNormals(ByteWriter& out, std::int32_t count);
+
+// The start of a LOD of either generation, the same in both: its header
+// with the stored counts, then its points and normals.
+template <class Lod>
+void WriteLodStart(ByteWriter& out, const char* signature, std::int32_t minorVersion, const Lod& lod)
+{
+    out.Bytes(signature);
+    out.Int32(28);  // major version
+    out.Int32(minorVersion);
+    out.Int32(lod.pointCount.value_or(lod.points));
+    out.Int32(lod.normalCount.value_or(lod.normals));
+    out.Int32(lod.faceCount.value_or(static_cast<std::int32_t>(lod.faces.size())));
+    out.Int32(0);  // LOD flags
+    WriteCubePoints(out, lod.points);
+    WriteAxisNormals(out, lod.normals);
+}

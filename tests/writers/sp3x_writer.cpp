@@ -32,15 +32,7 @@ void WriteTag(ByteWriter& out, const Tag& tag)
 void AppendLod(std::string& bytes, const Lod& lod)
 {
     ByteWriter out(bytes);
-    out.Bytes("SP3X");
-    out.Int32(28);     // header size
-    out.Int32(0x100);  // version
-    out.Int32(lod.pointCount.value_or(lod.points));
-    out.Int32(lod.normalCount.value_or(lod.normals));
-    out.Int32(lod.faceCount.value_or(static_cast<std::int32_t>(lod.faces.size())));
-    out.Int32(0);  // LOD flags
-    WriteCubePoints(out, lod.points);
-    WriteAxisNormals(out, lod.normals);
+    WriteLodStart(out, "SP3X", 0x100, lod);
     for (const Face& face : lod.faces)
         WriteFace(out, face);
     out.Bytes("TAGG");
