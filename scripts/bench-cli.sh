@@ -2,7 +2,7 @@
 # Times veltrane-cli over a generated addon of 10,000 models (about 1 GB) with
 # a warm page cache, side by side with reading the same files (cat of all of
 # them to /dev/null), and prints the ratios. Targets: list <= 1.5 x cat,
-# replace --in-place <= 3 x cat. A copy of the folder flushed to the disk shows
+# replace --in-place <= 3 x cat, check <= 2 x list. A copy of the folder flushed to the disk shows
 # what the disk alone needs to take every model's bytes. Each timing is the
 # best of RUNS runs.
 # Usage: scripts/bench-cli.sh [COUNT]   (RUNS=5, TMPDIR=/tmp by default)
@@ -36,6 +36,8 @@ echo "$(du -sh "$work/addon" | cut -f1) in $(find "$work/addon" -name '*.p3d' | 
 copy_all() { rm -rf "$work/copy"; cp -r "$work/addon" "$work/copy"; sync; }
 read_all() { find "$work/addon" -name '*.p3d' -print0 | xargs -0 cat >/dev/null; }
 list_all() { "$cli" list "$work/addon" >/dev/null; }
+# Half the textures are missing: check fails, as it should.
+check_all() { "$cli" check "$work/addon" >/dev/null || true; }
 dry_run_all() { "$cli" replace --dry-run --from 'data\' --to 'myaddon\data\' --in-place "$work/addon" >/dev/null; }
 # Alternating source and target, so that every run changes every file.
 replace_run=0
@@ -66,6 +68,7 @@ best_of() {
 read_all  # warm the page cache
 cat_time=$(best_of read_all)
 list_time=$(best_of list_all)
+check_time=$(best_of check_all)
 dry_run_time=$(best_of dry_run_all)
 replace_time=$(best_of replace_all)
 copy_time=$(best_of copy_all)
@@ -75,6 +78,8 @@ report() { awk -v n="$1" -v t="$2" -v c="$cat_time" -v target="$3" \
 echo "best of $runs runs, $count models:"
 report "cat of all models to /dev/null" "$cat_time" ""
 report "list of the folder" "$list_time" 1.5
+report "check of the folder" "$check_time" ""
+awk -v k="$check_time" -v l="$list_time" 'BEGIN { printf "check / list: %.2f  (target <= 2)\n", k / l }'
 report "replace --dry-run of the folder" "$dry_run_time" ""
 report "replace --in-place of the folder" "$replace_time" 3
 report "copy of the folder, then sync" "$copy_time" ""

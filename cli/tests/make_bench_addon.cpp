@@ -1,5 +1,6 @@
 // Writes an addon of generated models for timing veltrane-cli: COUNT models
-// of about 100 KB each, a hundred to a folder, every texture path under data\.
+// of about 100 KB each, a hundred to a folder, every texture path under data\,
+// the addon's prefix. Of the textures the models name, every other one is there.
 // Usage: make_bench_addon FOLDER COUNT
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,11 @@ int main(int argc, char** argv)
         const std::filesystem::path subfolder = folder / ("models" + std::to_string(model / 100));
         std::filesystem::create_directories(subfolder);
         std::ofstream(subfolder / ("model" + std::to_string(model) + ".p3d"), std::ios::binary) << sp3x::Build(BenchModel(model));
+    }
+    std::ofstream(folder / "$PBOPREFIX$") << "data\n";
+    for (int model = 0; model < 97; model += 2) {
+        for (int texture = 0; texture < 8; ++texture)
+            std::ofstream(folder / ("m" + std::to_string(model) + "_tex" + std::to_string(texture) + ".paa"));
     }
     return 0;
 }
