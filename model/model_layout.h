@@ -25,11 +25,6 @@ struct ProxyTag {
     std::uint32_t lod;
 };
 
-struct FaceLocation {
-    std::size_t lod;
-    std::size_t face;  // within its LOD
-};
-
 // The levels of detail of an image in file order, the paths of its P3DM
 // faces and its proxies, and where the last LOD ends.
 struct ModelLayout {
@@ -41,8 +36,5 @@ struct ModelLayout {
     std::uint32_t endOfLods = 0;    // the offset just past the last LOD; 12 without LODs
 
     std::size_t FaceCount() const { return lods.empty() ? 0 : lods.back().firstFace + lods.back().faceCount; }
-    // The LOD of the face with index face (below FaceCount()) among all faces,
-    // and its index there.
-    FaceLocation LocateFace(std::size_t face) const;
     bool HasLaterFormat() const;
 };

@@ -96,15 +96,6 @@ TEST_F(LaterGenerationTest, WalkFindsEveryFacesTextureAndMaterialInLodsOfBothGen
     expected.push_back({1, 0, "data\\old.paa", ""});
     expected.push_back({3, 0, "", "a3\\data_f\\penetration\\plastic.rvmat"});
     EXPECT_EQ(Faces(m_image), expected);
-
-    const struct {
-        std::size_t face, lod, inLod;
-    } located[] = {{0, 0, 0}, {4, 0, 4}, {5, 1, 0}, {6, 3, 0}};
-    for (const auto& l : located) {
-        const FaceLocation location = layout.LocateFace(l.face);
-        EXPECT_EQ(location.lod, l.lod) << l.face;
-        EXPECT_EQ(location.face, l.inLod) << l.face;
-    }
 }
 
 TEST_F(LaterGenerationTest, DistinctPathsOfEachKindInFirstPlaceOrder)
