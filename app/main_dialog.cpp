@@ -206,7 +206,7 @@ void CMainDialog::OnOpen()
 void CMainDialog::ShowModel(CModelImage& loaded)
 {
     const bool empty = loaded.m_nSize == 0;
-    const std::vector<std::string_view> paths = DistinctTextureTexts((empty ? m_image : loaded).m_textureFields);
+    const std::vector<std::string_view> paths = (empty ? m_image : loaded).DistinctPaths(PathKind::texture);
     try {
         FillTextureList(paths);
     } catch (const CMemoryException&) {
@@ -258,7 +258,7 @@ void CMainDialog::OnSave()
 
 void CMainDialog::RefreshTextureList()
 {
-    FillTextureList(DistinctTextureTexts(m_image.m_textureFields));
+    FillTextureList(m_image.DistinctPaths(PathKind::texture));
 }
 
 // Many faces share a text: the list box is asked about each text, byte for

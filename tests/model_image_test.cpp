@@ -160,7 +160,7 @@ TEST_F(ModelImageTest, DistinctTextsAreEachNonEmptyTextOnceByteForByteInFirstFac
 {
     Load(sp3x::Model{{sp3x::LodWithTextures({"b.paa", "b.paa", "", "A.paa", "b.paa", "a.paa"}),
                       sp3x::LodWithTextures({"A.paa", std::string(32, 'x'), "c.paa"})}});
-    EXPECT_EQ(DistinctTextureTexts(m_image.m_textureFields),
+    EXPECT_EQ(m_image.DistinctPaths(PathKind::texture),
               (std::vector<std::string_view>{"b.paa", "A.paa", "a.paa", std::string(32, 'x'), "c.paa"}));
 }
 
