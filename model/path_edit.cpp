@@ -1,5 +1,7 @@
-// Carrying out a planned replacement: in place where every edited string
-// keeps its length, otherwise into a spliced copy of the image.
+// Carrying out a planned replacement: in place where the image keeps its
+// size, otherwise into a spliced copy of the image. Every occurrence of a
+// replacement changes a path's length alike, so an image that keeps its size
+// has every edited string keep its length.
 #include <cstring>
 
 #include "model/model_format_exception.h"
@@ -34,13 +36,17 @@ EditedText EditedTextOf(const PathOccurrence& occurrence, const std::string& new
     return {occurrence.stored.substr(0, pathStart), newPath, occurrence.stored.substr(pathStart + occurrence.path.size())};
 }
 
-// Writes the edits into the image itself; every edited string keeps its length.
+// Writes the edits into the image itself; every edited string keeps its
+// length, and the text around its path stays where it is.
 class InPlaceEdits {
 public:
     explicit InPlaceEdits(char* image) : m_image(image) {}
     std::uint32_t NewOffset(std::uint32_t offset) const { return offset; }
     char* Field(std::uint32_t offset, std::size_t) { return m_image + offset; }
-    void ReplaceString(std::uint32_t offset, std::size_t, const EditedText& text) { text.CopyTo(m_image + offset); }
+    void ReplaceString(std::uint32_t offset, std::size_t, const EditedText& text)
+    {
+        std::memcpy(m_image + offset + text.before.size(), text.path.data(), text.path.size());
+    }
     void Finish() {}
 
 private:
@@ -90,10 +96,12 @@ private:
 };
 
 // A name field gets the name from byte 0 and zeros in all its other bytes.
+// The name is put together beside the field: its pieces may lie in it.
 void WriteNameField(char* field, const EditedText& name)
 {
-    char* end = name.CopyTo(field);
-    std::memset(end, 0, kNameFieldSize - static_cast<std::size_t>(end - field));
+    char written[kNameFieldSize] = {};
+    name.CopyTo(written);
+    std::memcpy(field, written, kNameFieldSize);
 }
 
 // Texture fields are rewritten by the dialog's own substitution, which gives

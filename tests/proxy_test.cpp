@@ -102,6 +102,28 @@ TEST_F(ProxyTest, ReplacementRewritesThePathPartInBothGenerations)
     EXPECT_EQ(test::ImageBytes(m_image), p3dm::Build({{later, ofp}}));
 }
 
+// An SP3X name is rewritten inside its own field: the index after the path
+// moves within it, to the left or to the right.
+TEST_F(ProxyTest, Sp3xNameFieldIsRewrittenInPlaceAsItShrinksOrGrows)
+{
+    const struct {
+        std::string source, target, name;
+    } cases[] = {
+        {"\\ca\\", "\\", "Proxy:\\flag.02"},
+        {"\\ca\\", "\\myaddon\\ca\\", "Proxy:\\myaddon\\ca\\flag.02"},
+    };
+    for (const auto& c : cases) {
+        sp3x::Lod ofp = sp3x::LodWithTextures({"a.paa"});
+        ofp.tags = {{"Proxy:\\ca\\flag.02\0stale"s, Selection(8, 1)}};
+        Load(sp3x::Build(sp3x::Model{{ofp}}));
+        const CPathReplacement plan(m_image, PathKind::proxy, c.source, c.target, CLeadByteSet());
+        ASSERT_TRUE(m_image.ReplacePaths(plan));
+        ofp.tags[0].name = c.name;
+        EXPECT_EQ(test::ImageBytes(m_image), sp3x::Build(sp3x::Model{{ofp}})) << c.name;
+        EXPECT_EQ(Proxies(), (std::vector<Proxy>{{0, c.name, c.name.substr(6, c.name.size() - 9)}}));
+    }
+}
+
 TEST_F(ProxyTest, Sp3xNameOver63BytesRefusesTheModelNamingLodAndSelection)
 {
     const std::string name = "proxy:" + std::string(54, 'p') + ".01";  // 63 bytes
