@@ -2,27 +2,9 @@
 
 #include <windows.h>
 
+#include "framework/wide_text.h"
+
 namespace {
-
-std::wstring Widened(UINT codePage, std::string_view text)
-{
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0)), L'\0');
-    ::MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
-}
-
-std::string Narrowed(UINT codePage, std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    std::string narrow(static_cast<std::size_t>(::WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr)), '\0');
-    ::WideCharToMultiByte(codePage, 0, text.data(), size, narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
-    return narrow;
-}
 
 std::wstring FullPath(const std::wstring& path)
 {
@@ -39,22 +21,22 @@ std::wstring FullPath(const std::wstring& path)
 
 std::string FilePathText(const std::filesystem::path& path)
 {
-    return Narrowed(CP_UTF8, path.native());
+    return NarrowText(CP_UTF8, path.native());
 }
 
 std::filesystem::path FilePathFromText(std::string_view text)
 {
-    return std::filesystem::path(Widened(CP_UTF8, text));
+    return std::filesystem::path(WideText(CP_UTF8, text));
 }
 
 std::filesystem::path FilePathFromAnsi(const char* path)
 {
-    return std::filesystem::path(Widened(CP_ACP, path));
+    return std::filesystem::path(WideText(CP_ACP, path));
 }
 
 std::string FilePathAnsiText(const std::filesystem::path& path)
 {
-    return Narrowed(CP_ACP, path.native());
+    return NarrowText(CP_ACP, path.native());
 }
 
 std::wstring SystemFilePath(const std::filesystem::path& path)
