@@ -1,11 +1,11 @@
 #include "cli/list_command.h"
 
-#include <cstdio>
-
 #include "cli/json_bytes.h"
 #include "cli/model_batch.h"
+#include "cli/output.h"
 #include "cli/resolution_text.h"
 #include "cli/texture_list.h"
+#include "framework/file_path.h"
 #include "model/texture_field.h"
 
 namespace {
@@ -14,7 +14,7 @@ std::string PathLines(const CModelImage& image)
 {
     std::string lines;
     for (const std::string_view path : DistinctTexturePaths(image))
-        (lines += path) += '\n';
+        (lines += ModelText(Stream::out, path)) += '\n';
     return lines;
 }
 
@@ -30,14 +30,14 @@ std::string FaceLines(const CModelImage& image)
             lines += lodColumn;
             lines += std::to_string(face);
             lines += '\t';
-            lines += TextureFieldText(*field);
+            lines += ModelText(Stream::out, TextureFieldText(*field));
             lines += '\n';
         }
     }
     return lines;
 }
 
-nlohmann::ordered_json ModelJson(const std::string& path, const CModelImage& image)
+nlohmann::ordered_json ModelJson(const std::filesystem::path& path, const CModelImage& image)
 {
     nlohmann::ordered_json lods = nlohmann::ordered_json::array();
     for (const LodSummary& lod : image.DescribeLayout().lods)
@@ -45,20 +45,19 @@ nlohmann::ordered_json ModelJson(const std::string& path, const CModelImage& ima
     nlohmann::ordered_json textures = nlohmann::ordered_json::array();
     for (const std::string_view texture : DistinctTexturePaths(image))
         textures.push_back(JsonBytes(texture));
-    return {{"path", JsonBytes(path)}, {"size", image.m_nSize}, {"lods", lods}, {"textures", textures}};
+    return {{"path", JsonBytes(FilePathText(path))}, {"size", image.m_nSize}, {"lods", lods}, {"textures", textures}};
 }
 
 int ListJson(const CModelBatch& batch)
 {
     nlohmann::ordered_json models = nlohmann::ordered_json::array();
-    const int status = batch.Run([&](const std::string& path, CModelImage& image) {
+    const BatchResult result = batch.Run([&](const std::filesystem::path& path, CModelImage& image) {
         models.push_back(ModelJson(path, image));
         return std::string();
     });
-    const std::string document =
-        nlohmann::ordered_json{{"models", models}}.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
-    std::fwrite(document.data(), 1, document.size(), stdout);
-    return status;
+    Print(Stream::out,
+          nlohmann::ordered_json{{"models", models}}.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
+    return result.status;
 }
 
 }  // namespace
@@ -68,7 +67,9 @@ int RunList(const ListOptions& options)
     const CModelBatch batch(options.paths);
     if (options.json)
         return ListJson(batch);
-    return batch.Run([&](const std::string& path, CModelImage& image) {
-        return batch.BlockHeader(path) + (options.faces ? FaceLines(image) : PathLines(image));
-    });
+    return batch
+        .Run([&](const std::filesystem::path& path, CModelImage& image) {
+            return batch.BlockHeader(path) + (options.faces ? FaceLines(image) : PathLines(image));
+        })
+        .status;
 }

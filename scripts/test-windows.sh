@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
 
 scripts/ensure-packages.sh cmake ninja-build googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 icoutils \
-    libcli11-dev nlohmann-json3-dev
+    libcli11-dev nlohmann-json3-dev locales
 install_wine_packages
 
 for preset in win32 win64; do
