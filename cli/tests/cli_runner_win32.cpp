@@ -11,16 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// VELTRANE_CLI as Windows names it: Wine reaches the Linux root through Z:.
-std::wstring CliPath()
-{
-    const std::string path = VELTRANE_CLI;
-    std::wstring result = path.starts_with('/') ? L"Z:" : L"";
-    for (const char c : path)
-        result += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    return result;
-}
-
 // One argument as the C run-time of the program splits the command line.
 std::wstring Quoted(const std::wstring& argument)
 {
@@ -43,7 +33,7 @@ std::wstring Quoted(const std::wstring& argument)
 
 std::wstring CommandLine(const std::vector<std::string>& arguments)
 {
-    std::wstring line = Quoted(CliPath());
+    std::wstring line = Quoted(WindowsPath(VELTRANE_CLI));
     for (const std::string& argument : arguments)
         line += L" " + Quoted(WideText(CP_UTF8, argument));
     return line;
@@ -111,6 +101,14 @@ void ShareAConsole()
 }
 
 }  // namespace
+
+std::wstring WindowsPath(const std::string& path)
+{
+    std::wstring result = path.starts_with('/') ? L"Z:" : L"";
+    for (const char c : path)
+        result += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    return result;
+}
 
 CliResult RunCli(const std::vector<std::string>& arguments)
 {

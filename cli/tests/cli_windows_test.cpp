@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <iterator>
 
 #include <windows.h>
@@ -240,6 +241,33 @@ TEST_F(WindowsCliTest, DeviceIsRefusedWithoutBeingRead)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "== " + model + "\na.paa\n");
     EXPECT_EQ(result.err, "NUL: is not a regular file\n");
+}
+
+// Run by under_file_size_limit.sh, where no file may grow as large as the
+// models it put in place: each save fails as on a full disk, with the
+// message and the outcome of a full disk on Linux.
+TEST_F(WindowsCliTest, SavesUnderFileSizeLimitFailAsOnAFullDiskAndChangeNothing)
+{
+    const char* folder = std::getenv("VELTRANE_TEST_LARGE_MODELS");
+    if (!folder)
+        GTEST_SKIP() << "runs under under_file_size_limit.sh";
+    const fs::path models = test::WindowsPath(folder);
+    const std::vector<std::wstring> names = NamesIn(models);
+    ASSERT_FALSE(names.empty());
+    std::vector<std::string> originals;
+    std::string failures;
+    for (const std::wstring& name : names) {
+        originals.push_back(ReadWide(models / name));
+        failures += "Disk full while accessing " + test::Argument(models / name) + ".\n";
+    }
+
+    test::CliProcess process({"replace", "--from", "data\\", "--to", "x\\", "--in-place", test::Argument(models)});
+    const test::CliResult result = process.Wait();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, failures + "replace: 0 models changed (0 faces), 0 unchanged, " + std::to_string(names.size()) + " failed\n");
+    for (std::size_t index = 0; index < names.size(); ++index)
+        EXPECT_EQ(ReadWide(models / names[index]), originals[index]);
+    EXPECT_EQ(NamesIn(models), names);
 }
 
 }  // namespace
