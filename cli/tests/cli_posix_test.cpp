@@ -3,6 +3,7 @@
 // disks, pipes and terminals.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test::CliInterruptionTest;
 using test::CliTest;
 using test::kLong30;
 using test::Model;
@@ -171,6 +173,19 @@ TEST_F(CliTest, ProgressLineOnlyOnATerminalAndOnlyForSeveralModels)
 
     EXPECT_EQ(test::RunCli({"list", a}, {.fileSizeLimit = std::nullopt, .stderrIsTerminal = true}).err, "");
     EXPECT_EQ(test::RunCli({"list", a, b}).err, "");
+}
+
+// SIGTERM and SIGHUP, from a shutdown or a closed terminal, stop the batch
+// as Ctrl-C does.
+TEST_F(CliInterruptionTest, TerminationAndHangUpStopTheBatchAsCtrlCDoes)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        const test::CliResult result = InterruptHalfWay([&](test::CliProcess& process) { process.Signal(signal); });
+        EXPECT_EQ(result.status, 130) << signal << result.err;
+        EXPECT_NE(result.err.find("veltrane-cli: interrupted after "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(" were not touched\n"), std::string::npos) << "the batch ran to its end";
+        ModelsEdited();
+    }
 }
 
 // Reading a pipe would wait for a writer that never comes, and a device may

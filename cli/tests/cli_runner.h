@@ -35,6 +35,11 @@ public:
     void WaitUntilStderrIsFull(std::size_t length);
     // Ctrl-C: SIGINT on POSIX, a console's Ctrl-C on Windows.
     void Interrupt();
+#ifndef _WIN32
+    // Sends signal and returns once it has been delivered, so that a second
+    // one is not merged with the first.
+    void Signal(int signal);
+#endif
     // Reads what is left of stderr and waits for the exit; err holds only
     // what was not read as lines before.
     CliResult Wait();

@@ -234,13 +234,16 @@ void CliProcess::WaitUntilStderrIsFull(std::size_t length)
         usleep(1000);
 }
 
-// Returns once the signal has been delivered, so that a second one is not
-// merged with the first.
 void CliProcess::Interrupt()
 {
-    kill(m_platform->child, SIGINT);
+    Signal(SIGINT);
+}
+
+void CliProcess::Signal(int signal)
+{
+    kill(m_platform->child, signal);
     const std::string status = "/proc/" + std::to_string(m_platform->child) + "/status";
-    for (int wait = 0; wait < 5000 && SignalPending(status, SIGINT); ++wait)
+    for (int wait = 0; wait < 5000 && SignalPending(status, signal); ++wait)
         usleep(1000);
 }
 

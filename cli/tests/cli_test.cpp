@@ -10,6 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using test::CliInterruptionTest;
 using test::CliTest;
 using test::kLong30;
 using test::Model;
@@ -394,68 +395,11 @@ TEST_F(CliTest, CodePageConvertsArgumentsToModelBytesAndPrintedTextsToUtf8)
     EXPECT_NE(json.out.find(R"("hex": "e45c612e706161")"), std::string::npos) << json.out;
 }
 
-// An addon of a few hundred models, every other one of which fails with a
-// line on stderr. The test reads some of those lines and then waits until
-// the pipe is full, so that the program waits for it half-way through the
-// batch; there it is interrupted.
-class CliInterruptionTest : public CliTest {
-protected:
-    static constexpr int kModels = 300;
-
-    void SetUp() override
-    {
-        m_names.push_back("addon");
-        for (int index = 0; index < kModels; ++index) {
-            const std::string name = "addon/model" + std::to_string(100 + index) + ".p3d";
-            m_paths.push_back(Write(name, index % 2 ? m_refused : m_saved));
-            m_names.push_back(name);
-        }
-    }
-
-    test::CliResult InterruptHalfWay(int interruptions)
-    {
-        test::CliProcess process({"replace", "--from", "data\\", "--to", "models\\", "--in-place", Path("addon")});
-        std::optional<std::string> line;
-        for (int lines = 0; lines < kModels / 8; ++lines) {
-            line = process.ReadErrorLine();
-            if (!line)
-                ADD_FAILURE() << "stderr ended at line " << lines;
-        }
-        process.WaitUntilStderrIsFull(line ? line->size() + 1 : 0);
-        for (int interruption = 0; interruption < interruptions; ++interruption)
-            process.Interrupt();
-        return process.Wait();
-    }
-
-    // Checks that every model is either as it was or completely edited, and
-    // that no other file is there; returns how many were edited.
-    int ModelsEdited() const
-    {
-        int edited = 0;
-        for (int index = 0; index < kModels; ++index) {
-            const std::string bytes = test::ReadBytes(m_paths[index]);
-            if (index % 2 == 0 && bytes == m_edited)
-                ++edited;
-            else
-                EXPECT_EQ(bytes, index % 2 ? m_refused : m_saved) << m_paths[index];
-        }
-        EXPECT_EQ(Names(), m_names);
-        return edited;
-    }
-
-private:
-    const std::string m_saved = Model({std::vector<std::string>(200, "data\\a.paa")});
-    const std::string m_edited = Model({std::vector<std::string>(200, "models\\a.paa")});
-    const std::string m_refused = Model({{kLong30}});
-    std::vector<std::string> m_paths;
-    std::vector<std::string> m_names;
-};
-
 // Ctrl-C: the saves under way end, no model is missing or half-written, no
 // temporary file is left, and the line and the status say so.
 TEST_F(CliInterruptionTest, InterruptedBatchLeavesEveryModelWholeAndNoTemporaryFile)
 {
-    const test::CliResult result = InterruptHalfWay(1);
+    const test::CliResult result = InterruptHalfWay([](test::CliProcess& process) { process.Interrupt(); });
     EXPECT_EQ(result.status, 130) << result.err;
     EXPECT_NE(result.err.find("veltrane-cli: interrupted after "), std::string::npos) << result.err;
     const int edited = ModelsEdited();
@@ -467,7 +411,10 @@ TEST_F(CliInterruptionTest, InterruptedBatchLeavesEveryModelWholeAndNoTemporaryF
 // half-written and the temporary files of the saves under way removed.
 TEST_F(CliInterruptionTest, SecondInterruptionEndsAtOnceLeavingEveryModelWhole)
 {
-    const test::CliResult result = InterruptHalfWay(2);
+    const test::CliResult result = InterruptHalfWay([](test::CliProcess& process) {
+        process.Interrupt();
+        process.Interrupt();
+    });
     EXPECT_EQ(result.status, 130) << result.err;
     EXPECT_EQ(result.err.find("interrupted after"), std::string::npos) << "it ended before it could tell";
     EXPECT_LT(ModelsEdited(), kModels / 2) << "the batch ran to its end";
