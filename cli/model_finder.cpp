@@ -85,8 +85,9 @@ void RemoveDuplicates(std::vector<fs::path>& paths)
     std::set<FileIdentity> seen;
     std::vector<fs::path> unique;
     for (fs::path& path : paths) {
+        // Only regular files have identities to compare; the rest are refused in their turn.
         const std::optional<FileFacts> facts = FactsOf(path);
-        if (!facts || seen.insert(facts->identity).second)
+        if (!facts || facts->kind != FileKind::regular || seen.insert(facts->identity).second)
             unique.push_back(std::move(path));
     }
     paths = std::move(unique);
