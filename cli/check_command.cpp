@@ -1,13 +1,14 @@
 #include "cli/check_command.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "cli/exit_status.h"
 #include "cli/json_bytes.h"
 #include "cli/model_batch.h"
+#include "cli/output.h"
 #include "cli/path_list.h"
 #include "cli/reference_resolver.h"
+#include "framework/file_path.h"
 
 namespace fs = std::filesystem;
 
@@ -24,18 +25,26 @@ const char* StatusName(ReferenceStatus status)
     return status == ReferenceStatus::missing ? "missing" : "external";
 }
 
+std::vector<fs::path> FilePaths(const std::vector<std::string>& texts)
+{
+    std::vector<fs::path> paths;
+    for (const std::string& text : texts)
+        paths.push_back(FilePathFromText(text));
+    return paths;
+}
+
 // Checks the references of each model against the addons and roots found.
 class CReferenceCheck {
 public:
     CReferenceCheck(const CheckOptions& options, const CModelBatch& batch)
-        : m_options(options), m_resolver(m_listing, {options.roots.begin(), options.roots.end()})
+        : m_options(options), m_resolver(m_listing, FilePaths(options.roots))
     {
-        for (const std::string& root : options.roots)
-            m_resolver.AddAddonsBelow(root);
-        for (const std::string& argument : options.paths)
+        for (const fs::path& folder : FilePaths(options.roots))
+            m_resolver.AddAddonsBelow(folder);
+        for (const fs::path& argument : FilePaths(options.paths))
             m_resolver.AddAddonsBelow(argument);
-        for (const std::string& model : batch.Models())
-            m_resolver.AddAddonAbove(fs::path(model).parent_path());
+        for (const fs::path& model : batch.Models())
+            m_resolver.AddAddonAbove(model.parent_path());
     }
 
     // The references of image to report, by kind, each kind as list sorts its paths.
@@ -48,8 +57,7 @@ public:
             for (const std::string_view path : ListedPaths(image, kind)) {
                 if (path.starts_with('#'))
                     continue;  // a procedural texture, not a file
-                const ReferenceStatus status =
-                    m_resolver.Resolve(kind == PathKind::proxy ? std::string(path) + ".p3d" : std::string(path));
+                const ReferenceStatus status = m_resolver.Resolve(FileNameText(kind, path));
                 m_bMissing = m_bMissing || status == ReferenceStatus::missing;
                 if (status == ReferenceStatus::missing || (status == ReferenceStatus::external && m_options.external))
                     references.push_back({status, kind, path});
@@ -61,6 +69,13 @@ public:
     bool FoundMissing() const { return m_bMissing; }
 
 private:
+    // The file name a path stands for, as names are compared: a proxy names a model.
+    std::string FileNameText(PathKind kind, std::string_view path) const
+    {
+        const std::string name = m_options.codePage ? m_options.codePage->ToUtf8(path) : std::string(path);
+        return kind == PathKind::proxy ? name + ".p3d" : name;
+    }
+
     const CheckOptions& m_options;
     CFolderListing m_listing;
     CReferenceResolver m_resolver;
@@ -76,7 +91,7 @@ std::string ReferenceLines(const std::vector<Reference>& references)
         lines += '\t';
         lines += PathKindName(reference.kind);
         lines += '\t';
-        lines += reference.path;
+        lines += ModelText(Stream::out, reference.path);
         lines += '\n';
     }
     return lines;
@@ -93,28 +108,28 @@ nlohmann::ordered_json ReferencesJson(const std::vector<Reference>& references)
     return json;
 }
 
+BatchResult CheckJson(const CModelBatch& batch, CReferenceCheck& check)
+{
+    nlohmann::ordered_json models = nlohmann::ordered_json::array();
+    const BatchResult result = batch.Run([&](const fs::path& path, CModelImage& image) {
+        models.push_back({{"path", JsonBytes(FilePathText(path))}, {"references", ReferencesJson(check.Check(image))}});
+        return std::string();
+    });
+    Print(Stream::out,
+          nlohmann::ordered_json{{"models", models}}.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
+    return result;
+}
+
 }  // namespace
 
 int RunCheck(const CheckOptions& options)
 {
     const CModelBatch batch(options.paths);
     CReferenceCheck check(options, batch);
-    int status = kAllDone;
-    if (options.json) {
-        nlohmann::ordered_json models = nlohmann::ordered_json::array();
-        status = batch.Run([&](const std::string& path, CModelImage& image) {
-            models.push_back({{"path", JsonBytes(path)}, {"references", ReferencesJson(check.Check(image))}});
-            return std::string();
-        });
-        const std::string document =
-            nlohmann::ordered_json{{"models", models}}.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-            '\n';
-        std::fwrite(document.data(), 1, document.size(), stdout);
-    } else {
-        status = batch.Run([&](const std::string& path, CModelImage& image) {
-            const std::string lines = ReferenceLines(check.Check(image));
-            return lines.empty() ? lines : batch.BlockHeader(path) + lines;
-        });
-    }
-    return check.FoundMissing() ? kSomeFailed : status;
+    const BatchResult result = options.json ? CheckJson(batch, check)
+                                            : batch.Run([&](const fs::path& path, CModelImage& image) {
+                                                  const std::string lines = ReferenceLines(check.Check(image));
+                                                  return lines.empty() ? lines : batch.BlockHeader(path) + lines;
+                                              });
+    return check.FoundMissing() && result.status == kAllDone ? kSomeFailed : result.status;
 }

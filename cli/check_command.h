@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/code_page.h"
 #include "model/path_kind.h"
 
 struct CheckOptions {
@@ -10,6 +12,7 @@ struct CheckOptions {
     PathKinds kinds = PathKinds::All();
     bool external = false;
     bool json = false;
+    std::optional<CCodePage> codePage;  // of the models' texts, to match them with file names
     std::vector<std::string> paths;
 };
 

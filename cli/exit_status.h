@@ -4,3 +4,5 @@
 inline constexpr int kAllDone = 0;
 inline constexpr int kSomeFailed = 1;
 inline constexpr int kBadUsage = 2;
+// Stopped by Ctrl-C or a signal before every model was done.
+inline constexpr int kInterrupted = 130;

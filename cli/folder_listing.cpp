@@ -2,24 +2,20 @@
 
 #include <system_error>
 
-namespace fs = std::filesystem;
+#include "framework/file_path.h"
 
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
+namespace fs = std::filesystem;
 
 const CFolderListing::Entries* CFolderListing::List(const fs::path& folder)
 {
-    const auto [slot, added] = m_listed.try_emplace(Utf8(folder));
+    const auto [slot, added] = m_listed.try_emplace(FilePathText(folder));
     if (!added)
         return slot->second.get();
     auto entries = std::make_unique<Entries>();
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         std::error_code ignored;
-        entries->emplace(FoldedCase(Utf8(entry->path().filename())),
+        entries->emplace(FoldedCase(FilePathText(entry->path().filename())),
                          Entry{entry->path(), entry->is_directory(ignored), entry->is_symlink(ignored)});
     }
     if (!error)

@@ -11,7 +11,8 @@
 
 // Lists folders for lookups of names that ignore letter case, as Windows
 // compares them, on every system: each folder is read from the disk once, the
-// first time it is asked for, however many lookups follow.
+// first time it is asked for, however many lookups follow. Names are
+// compared as FilePathText gives them: UTF-8 on Windows, bytes elsewhere.
 class CFolderListing {
 public:
     struct Entry {
@@ -34,5 +35,3 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Entries>> m_listed;  // by the folder's path, null when unreadable
 };
 
-// The UTF-8 bytes of a path, the form in which names are compared.
-std::string Utf8(const std::filesystem::path& path);

@@ -1,16 +1,12 @@
 #include "cli/info_command.h"
 
+#include "cli/counted_text.h"
 #include "cli/lod_format_name.h"
 #include "cli/model_batch.h"
 #include "cli/path_list.h"
 #include "cli/resolution_text.h"
 
 namespace {
-
-std::string Counted(std::size_t count, const char* noun)
-{
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 std::string InfoLines(const CModelImage& image)
 {
@@ -34,5 +30,6 @@ std::string InfoLines(const CModelImage& image)
 int RunInfo(const std::vector<std::string>& paths)
 {
     const CModelBatch batch(paths);
-    return batch.Run([&](const std::string& path, CModelImage& image) { return batch.BlockHeader(path) + InfoLines(image); });
+    return batch.Run([&](const std::filesystem::path& path, CModelImage& image) { return batch.BlockHeader(path) + InfoLines(image); })
+        .status;
 }

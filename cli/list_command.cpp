@@ -1,13 +1,14 @@
 #include "cli/list_command.h"
 
 #include <array>
-#include <cstdio>
 
 #include "cli/json_bytes.h"
 #include "cli/lod_format_name.h"
 #include "cli/model_batch.h"
+#include "cli/output.h"
 #include "cli/path_list.h"
 #include "cli/resolution_text.h"
+#include "framework/file_path.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string PathLines(const CModelImage& image, PathKinds kinds)
         if (!kinds.Has(kind))
             continue;
         for (const std::string_view path : ListedPaths(image, kind))
-            (lines += path) += '\n';
+            (lines += ModelText(Stream::out, path)) += '\n';
     }
     return lines;
 }
@@ -33,9 +34,9 @@ std::string FaceLines(const CModelImage& image)
         lines += '\t';
         lines += std::to_string(face);
         lines += '\t';
-        lines += texture;
+        lines += ModelText(Stream::out, texture);
         lines += '\t';
-        lines += material;
+        lines += ModelText(Stream::out, material);
         lines += '\n';
     });
     return lines;
@@ -44,7 +45,7 @@ std::string FaceLines(const CModelImage& image)
 // The JSON members that hold the listed paths of each kind.
 constexpr std::array<const char*, kAllPathKinds.size()> kJsonMembers = {"textures", "materials", "proxies"};
 
-nlohmann::ordered_json ModelJson(const std::string& path, const CModelImage& image, PathKinds kinds)
+nlohmann::ordered_json ModelJson(const std::filesystem::path& path, const CModelImage& image, PathKinds kinds)
 {
     nlohmann::ordered_json lods = nlohmann::ordered_json::array();
     for (const LodSummary& lod : image.Layout().lods) {
@@ -52,7 +53,7 @@ nlohmann::ordered_json ModelJson(const std::string& path, const CModelImage& ima
                         {"faces", lod.faceCount},
                         {"resolution", std::stod(ResolutionNumber(lod.resolution))}});
     }
-    nlohmann::ordered_json model = {{"path", JsonBytes(path)}, {"size", image.m_nSize}, {"lods", lods}};
+    nlohmann::ordered_json model = {{"path", JsonBytes(FilePathText(path))}, {"size", image.m_nSize}, {"lods", lods}};
     for (const PathKind kind : kAllPathKinds) {
         if (!kinds.Has(kind))
             continue;
@@ -67,14 +68,13 @@ nlohmann::ordered_json ModelJson(const std::string& path, const CModelImage& ima
 int ListJson(const CModelBatch& batch, PathKinds kinds)
 {
     nlohmann::ordered_json models = nlohmann::ordered_json::array();
-    const int status = batch.Run([&](const std::string& path, CModelImage& image) {
+    const BatchResult result = batch.Run([&](const std::filesystem::path& path, CModelImage& image) {
         models.push_back(ModelJson(path, image, kinds));
         return std::string();
     });
-    const std::string document =
-        nlohmann::ordered_json{{"models", models}}.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
-    std::fwrite(document.data(), 1, document.size(), stdout);
-    return status;
+    Print(Stream::out,
+          nlohmann::ordered_json{{"models", models}}.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
+    return result.status;
 }
 
 }  // namespace
@@ -84,7 +84,9 @@ int RunList(const ListOptions& options)
     const CModelBatch batch(options.paths);
     if (options.json)
         return ListJson(batch, options.kinds);
-    return batch.Run([&](const std::string& path, CModelImage& image) {
-        return batch.BlockHeader(path) + (options.faces ? FaceLines(image) : PathLines(image, options.kinds));
-    });
+    return batch
+        .Run([&](const std::filesystem::path& path, CModelImage& image) {
+            return batch.BlockHeader(path) + (options.faces ? FaceLines(image) : PathLines(image, options.kinds));
+        })
+        .status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,27 +9,41 @@
 #include "cli/model_finder.h"
 #include "model/model_image.h"
 
-// Runs one step over each model that the PATH arguments name, loaded. It prints what
-// the step returns for each model in order on stdout and each failure as one
-// line "PATH: reason" on stderr, going on with the other models, and shows a
-// progress line when there is more than one model and stderr is a terminal.
+// How a batch ended: the models done and failed, and the exit status.
+struct BatchResult {
+    std::size_t done = 0;
+    std::size_t failed = 0;  // models, and arguments that named none
+    int status = 0;
+};
+
+// Runs one step over each model that the PATH arguments name, loaded. It
+// prints what the step returns for each model in order on stdout and each
+// failure as one line on stderr, "PATH: reason" or a file error that names
+// its file, going on with the other models. It says so on stderr for a
+// folder with no model, and shows a progress line when there is more than
+// one model and stderr is a terminal. Asked to stop (Ctrl-C and the like),
+// it starts no further model, lets those under way end, and tells how far it got.
 class CModelBatch {
 public:
     // Returns the text to print for the model at path.
-    using Step = std::function<std::string(const std::string& path, CModelImage& image)>;
+    using Step = std::function<std::string(const std::filesystem::path& path, CModelImage& image)>;
 
     explicit CModelBatch(const std::vector<std::string>& arguments) : m_found(FindModels(arguments)) {}
 
-    const std::vector<std::string>& Models() const { return m_found.paths; }
+    const std::vector<std::filesystem::path>& Models() const { return m_found.paths; }
     bool HasSeveralModels() const { return m_found.paths.size() > 1; }
     // The line that starts a model's block of output when there are several.
-    std::string BlockHeader(const std::string& path) const;
+    std::string BlockHeader(const std::filesystem::path& path) const;
 
     // With threads, the step runs on that many models at once, and may then
     // change nothing but its model; the output keeps the order of the models.
-    // Returns the exit status: 0 when every model was done, 1 when any failed.
-    int Run(const Step& step, unsigned threads = 0) const;
+    // The status is 0 when every model was done, 1 when any failed, and 130
+    // when the batch was stopped.
+    BatchResult Run(const Step& step, unsigned threads = 0) const;
 
 private:
     FoundModels m_found;
 };
+
+// Prints "PATH: message" on stderr.
+void PrintPathMessage(const std::filesystem::path& path, const std::string& message);

@@ -1,8 +1,11 @@
 #include "cli/model_finder.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
+#include <system_error>
+
+#include "cli/file_system.h"
+#include "framework/file_path.h"
 
 namespace fs = std::filesystem;
 
@@ -10,10 +13,10 @@ namespace {
 
 bool HasModelExtension(const fs::path& path)
 {
-    const std::string name = path.filename().string();
+    const fs::path::string_type name = path.filename().native();
     if (name.size() < 4)
         return false;
-    const std::string end = name.substr(name.size() - 4);
+    const auto* end = name.data() + name.size() - 4;
     return end[0] == '.' && (end[1] | 0x20) == 'p' && end[2] == '3' && (end[3] | 0x20) == 'd';
 }
 
@@ -21,38 +24,55 @@ class ModelFinder {
 public:
     explicit ModelFinder(FoundModels& found) : m_found(found) {}
 
-    void AddArgument(const std::string& argument)
+    void AddArgument(const fs::path& argument)
     {
-        std::error_code ignored;
-        if (!fs::is_directory(argument, ignored)) {
-            m_found.paths.push_back(argument);
+        const std::optional<std::vector<fs::path>> matches = ExpandWildcards(argument);
+        if (!matches) {
+            AddPath(argument);
             return;
         }
-        std::vector<fs::path> models;
-        AddFolder(argument, models);
-        std::sort(models.begin(), models.end());
-        for (const fs::path& model : models)
-            m_found.paths.push_back(model.string());
+        if (matches->empty())
+            m_found.failures.push_back({argument, "no file matches this name"});
+        for (const fs::path& match : *matches)
+            AddPath(match);
     }
 
     // Without links, and from one argument, no file can be found twice.
     bool MayHoldDuplicates() const { return m_bSawLink; }
 
 private:
+    void AddPath(const fs::path& path)
+    {
+        const std::optional<FileFacts> facts = FactsOf(path);
+        if (!facts || facts->kind != FileKind::folder) {
+            m_found.paths.push_back(path);  // opened, or refused, in its turn
+            return;
+        }
+        const std::size_t failuresBefore = m_found.failures.size();
+        std::vector<fs::path> models;
+        AddFolder(path, models);
+        if (models.empty() && m_found.failures.size() == failuresBefore)
+            m_found.emptyFolders.push_back(path);
+        std::sort(models.begin(), models.end());
+        m_found.paths.insert(m_found.paths.end(), models.begin(), models.end());
+    }
+
     void AddFolder(const fs::path& folder, std::vector<fs::path>& models)
     {
-        std::error_code error;
-        for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-            std::error_code ignored;
-            const bool link = entry->is_symlink(ignored);
-            m_bSawLink = m_bSawLink || link;
-            if (!link && entry->is_directory(ignored))
-                AddFolder(entry->path(), models);
-            else if (HasModelExtension(entry->path()) && entry->is_regular_file(ignored))
-                models.push_back(entry->path());
+        std::vector<FolderEntry> entries;
+        try {
+            entries = ReadFolder(folder);
+        } catch (const std::system_error& e) {
+            m_found.failures.push_back({folder, "cannot read the folder: " + e.code().message()});
+            return;
         }
-        if (error)
-            m_found.failures.push_back({folder.string(), "cannot read the folder: " + error.message()});
+        for (const FolderEntry& entry : entries) {
+            m_bSawLink = m_bSawLink || entry.link;
+            if (!entry.link && entry.kind == FileKind::folder)
+                AddFolder(entry.path, models);
+            else if (entry.kind == FileKind::regular && HasModelExtension(entry.path))
+                models.push_back(entry.path);
+        }
     }
 
     FoundModels& m_found;
@@ -60,17 +80,15 @@ private:
 };
 
 // The same file under two names would be edited twice, so keep the first name.
-void RemoveDuplicates(std::vector<std::string>& paths)
+void RemoveDuplicates(std::vector<fs::path>& paths)
 {
-    std::set<fs::path> seen;
-    std::vector<std::string> unique;
-    for (const std::string& path : paths) {
-        std::error_code error;
-        fs::path identity = fs::weakly_canonical(path, error);
-        if (error)
-            identity = path;
-        if (seen.insert(identity).second)
-            unique.push_back(path);
+    std::set<FileIdentity> seen;
+    std::vector<fs::path> unique;
+    for (fs::path& path : paths) {
+        // Only regular files have identities to compare; the rest are refused in their turn.
+        const std::optional<FileFacts> facts = FactsOf(path);
+        if (!facts || facts->kind != FileKind::regular || seen.insert(facts->identity).second)
+            unique.push_back(std::move(path));
     }
     paths = std::move(unique);
 }
@@ -82,7 +100,7 @@ FoundModels FindModels(const std::vector<std::string>& arguments)
     FoundModels found;
     ModelFinder finder(found);
     for (const std::string& argument : arguments)
-        finder.AddArgument(argument);
+        finder.AddArgument(FilePathFromText(argument));
     if (arguments.size() > 1 || finder.MayHoldDuplicates())
         RemoveDuplicates(found.paths);
     return found;

@@ -1,19 +1,22 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-// The models that PATH arguments name. A file is taken as given; a folder
-// gives every file below it whose name ends in .p3d, in any letter case, in
-// sorted path order (links to folders are not followed). A file reached twice,
-// also through a link, is taken the first time only.
+// The models that PATH arguments name (UTF-8 on Windows, bytes elsewhere). A
+// file is taken as given, on Windows once its wildcards are expanded; a
+// folder gives every file below it whose name ends in .p3d, in any letter
+// case, in sorted path order (links to folders are not followed). A file
+// reached twice, under whatever name, is taken the first time only.
 struct FoundModels {
     struct Failure {
-        std::string path;
+        std::filesystem::path path;
         std::string reason;
     };
-    std::vector<std::string> paths;
-    std::vector<Failure> failures;  // folders that could not be read
+    std::vector<std::filesystem::path> paths;
+    std::vector<Failure> failures;                   // folders that could not be read, wildcards that match nothing
+    std::vector<std::filesystem::path> emptyFolders;  // folders read whole that hold no model
 };
 
 FoundModels FindModels(const std::vector<std::string>& arguments);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cli/output.h"
+
 namespace {
 
 constexpr std::size_t kLineWidth = 79;
@@ -34,7 +36,7 @@ void CProgressLine::Clear()
 {
     if (m_nShownWidth == 0)
         return;
-    std::fprintf(stderr, "\r%*s\r", static_cast<int>(m_nShownWidth), "");
+    Print(Stream::err, std::string(1, '\r').append(m_nShownWidth, ' ').append("\r"));
     std::fflush(stderr);
     m_nShownWidth = 0;
 }
@@ -43,7 +45,7 @@ void CProgressLine::Draw(const std::string& line)
 {
     // Spaces wipe what is left of a longer line before.
     const std::size_t padding = m_nShownWidth > line.size() ? m_nShownWidth - line.size() : 0;
-    std::fprintf(stderr, "\r%s%*s", line.c_str(), static_cast<int>(padding), "");
+    Print(Stream::err, std::string(1, '\r').append(line).append(padding, ' '));
     std::fflush(stderr);
     m_nShownWidth = line.size() + padding;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "framework/file_path.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -79,7 +81,7 @@ void CReferenceResolver::AddAddonsBelow(const fs::path& folder)
 void CReferenceResolver::AddAddonAbove(const fs::path& folder)
 {
     for (fs::path at = Absolute(folder);; at = at.parent_path()) {
-        if (!m_searchedAbove.insert(Utf8(at)).second)
+        if (!m_searchedAbove.insert(FilePathText(at)).second)
             return;  // searched from here up already
         const auto [first, last] = m_listing.Find(at, kPrefixFile);
         const auto prefix = std::find_if(first, last, [](const auto& entry) { return !entry.second.folder; });
@@ -95,7 +97,7 @@ void CReferenceResolver::AddAddonAbove(const fs::path& folder)
 void CReferenceResolver::AddAddon(const fs::path& folder, const fs::path& prefixFile)
 {
     const fs::path absolute = Absolute(folder);
-    if (!m_addonFolders.insert(Utf8(absolute)).second)
+    if (!m_addonFolders.insert(FilePathText(absolute)).second)
         return;
     const std::vector<std::string> prefix = Names(PrefixOf(prefixFile));
     if (prefix.empty())

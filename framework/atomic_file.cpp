@@ -1,6 +1,15 @@
 #include "framework/atomic_file.h"
 
+#include "framework/file_path.h"
+
 CAtomicFile::CAtomicFile(const char* targetPath)
+{
+    CFileException error;
+    if (!Open(targetPath, &error))
+        throw error;
+}
+
+CAtomicFile::CAtomicFile(const std::filesystem::path& targetPath)
 {
     CFileException error;
     if (!Open(targetPath, &error))
@@ -9,13 +18,26 @@ CAtomicFile::CAtomicFile(const char* targetPath)
 
 bool CAtomicFile::Open(const char* targetPath, CFileException* pError)
 {
-    m_strTargetPath = targetPath;
+    return OpenNamed(FilePathFromAnsi(targetPath), targetPath, true, pError);
+}
+
+bool CAtomicFile::Open(const std::filesystem::path& targetPath, CFileException* pError)
+{
+    return OpenNamed(targetPath, FilePathText(targetPath), false, pError);
+}
+
+bool CAtomicFile::OpenNamed(const std::filesystem::path& targetPath, const CString& targetName, bool ansiNames,
+                            CFileException* pError)
+{
+    m_targetPath = targetPath;
+    m_strTargetName = targetName;
+    m_bAnsiNames = ansiNames;
     try {
         CreateTemporary();
         OpenTemporary();
         return true;
     } catch (const CFileException& e) {
-        m_strTempPath = CString();
+        m_tempPath.clear();
         if (pError)
             *pError = e;
         return false;
@@ -24,7 +46,7 @@ bool CAtomicFile::Open(const char* targetPath, CFileException* pError)
 
 CAtomicFile::~CAtomicFile()
 {
-    if (m_bCommitted || m_strTempPath.IsEmpty())
+    if (m_bCommitted || m_tempPath.empty())
         return;
     try {
         m_file.Close();
@@ -40,17 +62,18 @@ void CAtomicFile::Commit()
     CloseTemporary();
     ReplaceTarget();
     m_bCommitted = true;
+    ForgetTemporaryName();
 }
 
 void CAtomicFile::OpenTemporary()
 {
     CFileException error;
-    if (!m_file.Open(m_strTempPath, CFile::modeWrite | CFile::shareExclusive, &error)) {
+    if (!m_file.Open(m_tempPath, CFile::modeWrite | CFile::shareExclusive | CFile::shareDelete, &error)) {
         RemoveTemporary();
-        AfxThrowFileException(error.m_cause, error.m_lOsError, m_strTargetPath);
+        AfxThrowFileException(error.m_cause, error.m_lOsError, m_strTargetName);
     }
     // Writes report the file the user asked for, not the temporary one.
-    m_file.SetFilePath(m_strTargetPath);
+    m_file.SetFilePath(m_strTargetName);
 }
 
 // CFile::Close forgets the name before it reports a failure; name the target.
@@ -59,6 +82,11 @@ void CAtomicFile::CloseTemporary()
     try {
         m_file.Close();
     } catch (const CFileException& e) {
-        AfxThrowFileException(e.m_cause, e.m_lOsError, m_strTargetPath);
+        AfxThrowFileException(e.m_cause, e.m_lOsError, m_strTargetName);
     }
+}
+
+CString CAtomicFile::NameOf(const std::filesystem::path& path) const
+{
+    return m_bAnsiNames ? FilePathAnsiText(path) : FilePathText(path);
 }

@@ -1,22 +1,30 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+
 #include "framework/ansi_string.h"
 #include "framework/file.h"
 
 // Replaces a file all or nothing. Open (or the constructor) creates a
 // temporary file in the target's folder, and the caller writes the new
 // content to GetFile(). Commit flushes and closes it and renames it over the
-// target, which keeps its permissions. Until Commit succeeds the target stays
-// exactly as it was; without it the destructor removes the temporary file.
-// Every failure raises CFileException naming the target, except that of Open,
-// which fills the file-error record as CFile::Open does.
+// target in one step, keeping the target's permissions (POSIX) or attributes
+// (Windows). Until Commit succeeds the target stays exactly as it was, and at
+// no moment is it missing; without Commit the destructor removes the
+// temporary file. Every failure raises CFileException naming the target,
+// except that of Open, which fills the file-error record as CFile::Open does,
+// and a folder that refuses the temporary file, which is named itself.
 class CAtomicFile {
 public:
     CAtomicFile() = default;
     explicit CAtomicFile(const char* targetPath);
+    explicit CAtomicFile(const std::filesystem::path& targetPath);
     // Creates the temporary file for targetPath; false, with *pError filled
-    // when given, and nothing left behind when that fails.
+    // when given, and nothing left behind when that fails. Failures name an
+    // ANSI path as given and a wide one as FilePathText does.
     bool Open(const char* targetPath, CFileException* pError = nullptr);
+    bool Open(const std::filesystem::path& targetPath, CFileException* pError = nullptr);
     ~CAtomicFile();
     CAtomicFile(const CAtomicFile&) = delete;
     CAtomicFile& operator=(const CAtomicFile&) = delete;
@@ -24,17 +32,32 @@ public:
     CFile& GetFile() { return m_file; }
     void Commit();
 
+    // Removes the temporary files of every CAtomicFile not yet committed, for
+    // a process that is about to end at once. On POSIX a signal handler may
+    // call it; on Windows any thread.
+    static void RemoveTemporaryFilesNow() noexcept;
+
 private:
+    bool OpenNamed(const std::filesystem::path& targetPath, const CString& targetName, bool ansiNames, CFileException* pError);
     void OpenTemporary();
     void CloseTemporary();
+    // The name that failures give path: in the form that the target was given.
+    CString NameOf(const std::filesystem::path& path) const;
     // The platform's part: an empty temporary file beside the target.
     void CreateTemporary();
     void ReplaceTarget();
     void RemoveTemporary() noexcept;
+    // Keeps the temporary file's name for RemoveTemporaryFilesNow, or forgets it.
+    void KeepTemporaryName() noexcept;
+    void ForgetTemporaryName() noexcept;
 
-    CString m_strTargetPath;
-    CString m_strReplacedPath;  // the target, or on POSIX the file its symbolic link leads to
-    CString m_strTempPath;
+    std::filesystem::path m_targetPath;
+    std::filesystem::path m_replacedPath;  // the target, or on POSIX the file its symbolic link leads to
+    std::filesystem::path m_tempPath;
+    CString m_strTargetName;
+    bool m_bAnsiNames = false;
+    std::uint32_t m_nKeptAttributes = 0;  // Windows: the replaced file's attributes that the new one takes
+    int m_nTemporarySlot = -1;            // where RemoveTemporaryFilesNow finds the temporary file's name
     CFile m_file;
     bool m_bCommitted = false;
 };

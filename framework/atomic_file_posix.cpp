@@ -1,60 +1,63 @@
 #include "framework/atomic_file.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/types.h>
 #include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "framework/errno_cause.h"
 
 namespace {
 
-CFileException ErrnoException(int error, const CString& path)
+namespace fs = std::filesystem;
+
+CFileException ErrnoException(int error, const CString& name)
 {
-    return CFileException(ErrnoToCause(error), error, path);
+    return CFileException(ErrnoToCause(error), error, name);
 }
 
 // A symbolic link stays a link: the file it leads to is the one replaced.
-CString ResolvedTarget(const CString& target)
+fs::path ResolvedTarget(const fs::path& target)
 {
     struct stat info {};
-    if (::lstat(target, &info) != 0 || !S_ISLNK(info.st_mode))
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
         return target;
-    char* resolved = ::realpath(target, nullptr);
+    char* resolved = ::realpath(target.c_str(), nullptr);
     if (!resolved)
         return target;
-    const CString result(resolved);
+    const fs::path result(resolved);
     std::free(resolved);
     return result;
 }
 
 // The file that will be replaced, if there is one. Only a regular file is
 // ever replaced: never a folder, a device or a pipe.
-std::optional<struct stat> ExistingFile(const CString& path, const CString& target)
+std::optional<struct stat> ExistingFile(const fs::path& path, const CString& targetName)
 {
     struct stat info {};
-    if (::stat(path, &info) != 0) {
+    if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        throw ErrnoException(errno, target);
+        throw ErrnoException(errno, targetName);
     }
     if (!S_ISREG(info.st_mode))
-        throw ErrnoException(EISDIR, target);
+        throw ErrnoException(EISDIR, targetName);
     return info;
 }
 
-std::string FolderOf(const std::string& path)
+fs::path FolderOf(const fs::path& path)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
 std::string RandomName()
@@ -66,54 +69,102 @@ std::string RandomName()
     return name;
 }
 
-// Creates a new empty file with a name of its own in folder and stores that
-// name. Only its writer may read it until it takes over the replaced file's mode.
-void CreateUniqueFile(const std::string& folder, mode_t mode, CString& name, const CString& target)
-{
-    for (;;) {
-        name = folder + "/" + RandomName();
-        const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            ::close(fd);
-            return;
-        }
-        if (errno == ENOENT || errno == ENOTDIR)  // the folder itself is missing
-            throw CFileException(CFileException::badPath, errno, target);
-        if (errno != EEXIST)
-            throw ErrnoException(errno, target);
-    }
-}
+// The names of the temporary files not yet committed or removed, in fixed
+// slots that a signal handler may read: it neither allocates nor locks. A
+// name is stored before its file is created, so that no file goes unnamed.
+struct TemporaryNameSlot {
+    std::atomic<bool> taken{false};
+    std::atomic<bool> named{false};
+    char name[PATH_MAX];
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the slots");
+std::array<TemporaryNameSlot, 64> g_temporaryNames;
 
 // Gives path the owner, where allowed, and the permission bits of the
 // replaced file. Set last, so that even a read-only mode can be kept.
-void TakeOverOwnerAndMode(const CString& path, const struct stat& replaced, const CString& target)
+void TakeOverOwnerAndMode(const fs::path& path, const struct stat& replaced, const CString& targetName)
 {
     // Only root may give a file away, and only to a group of its owner's;
     // where neither is allowed the file stays the writer's, as a new one would.
-    [[maybe_unused]] const bool owned = ::chown(path, replaced.st_uid, replaced.st_gid) == 0 ||
-                                        ::chown(path, static_cast<uid_t>(-1), replaced.st_gid) == 0;
-    if (::chmod(path, replaced.st_mode & 07777) != 0)
-        throw ErrnoException(errno, target);
+    [[maybe_unused]] const bool owned = ::chown(path.c_str(), replaced.st_uid, replaced.st_gid) == 0 ||
+                                        ::chown(path.c_str(), static_cast<uid_t>(-1), replaced.st_gid) == 0;
+    if (::chmod(path.c_str(), replaced.st_mode & 07777) != 0)
+        throw ErrnoException(errno, targetName);
 }
 
 }  // namespace
 
+// Creates a new empty file with a name of its own in the folder of the
+// replaced file. Only its writer may read it until it takes over the
+// replaced file's mode.
 void CAtomicFile::CreateTemporary()
 {
-    m_strReplacedPath = ResolvedTarget(m_strTargetPath);
-    const bool replacing = ExistingFile(m_strReplacedPath, m_strTargetPath).has_value();
-    CreateUniqueFile(FolderOf(m_strReplacedPath.Str()), replacing ? 0600 : 0666, m_strTempPath, m_strTargetPath);
+    m_replacedPath = ResolvedTarget(m_targetPath);
+    const bool replacing = ExistingFile(m_replacedPath, m_strTargetName).has_value();
+    const fs::path folder = FolderOf(m_replacedPath);
+    for (;;) {
+        m_tempPath = folder / RandomName();
+        KeepTemporaryName();
+        const int fd = ::open(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            return;
+        }
+        ForgetTemporaryName();
+        if (error == ENOENT || error == ENOTDIR)  // the folder itself is missing
+            throw CFileException(CFileException::badPath, error, m_strTargetName);
+        if (error == EACCES || error == EPERM || error == EROFS)
+            throw ErrnoException(error, NameOf(folder));
+        if (error != EEXIST)
+            throw ErrnoException(error, m_strTargetName);
+    }
 }
 
 void CAtomicFile::ReplaceTarget()
 {
-    if (const std::optional<struct stat> replaced = ExistingFile(m_strReplacedPath, m_strTargetPath))
-        TakeOverOwnerAndMode(m_strTempPath, *replaced, m_strTargetPath);
-    if (::rename(m_strTempPath, m_strReplacedPath) != 0)
-        throw ErrnoException(errno, m_strTargetPath);
+    if (const std::optional<struct stat> replaced = ExistingFile(m_replacedPath, m_strTargetName))
+        TakeOverOwnerAndMode(m_tempPath, *replaced, m_strTargetName);
+    if (::rename(m_tempPath.c_str(), m_replacedPath.c_str()) != 0)
+        throw ErrnoException(errno, m_strTargetName);
 }
 
 void CAtomicFile::RemoveTemporary() noexcept
 {
-    ::unlink(m_strTempPath);
+    ::unlink(m_tempPath.c_str());
+    ForgetTemporaryName();
+}
+
+void CAtomicFile::KeepTemporaryName() noexcept
+{
+    const std::string& name = m_tempPath.native();
+    if (name.size() >= PATH_MAX)
+        return;  // no file of that name can be created either
+    for (std::size_t slot = 0; slot < g_temporaryNames.size(); ++slot) {
+        TemporaryNameSlot& entry = g_temporaryNames[slot];
+        if (entry.taken.exchange(true))
+            continue;
+        std::memcpy(entry.name, name.c_str(), name.size() + 1);
+        entry.named = true;
+        m_nTemporarySlot = static_cast<int>(slot);
+        return;
+    }
+}
+
+void CAtomicFile::ForgetTemporaryName() noexcept
+{
+    if (m_nTemporarySlot < 0)
+        return;
+    TemporaryNameSlot& entry = g_temporaryNames[static_cast<std::size_t>(m_nTemporarySlot)];
+    entry.named = false;
+    entry.taken = false;
+    m_nTemporarySlot = -1;
+}
+
+void CAtomicFile::RemoveTemporaryFilesNow() noexcept
+{
+    for (TemporaryNameSlot& entry : g_temporaryNames) {
+        if (entry.named)
+            ::unlink(entry.name);
+    }
 }

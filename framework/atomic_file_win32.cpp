@@ -1,99 +1,145 @@
 #include "framework/atomic_file.h"
 
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <random>
 #include <string>
 
 #include <windows.h>
 
+#include "framework/file_path.h"
+
 namespace {
 
-int CauseOf(DWORD error)
+namespace fs = std::filesystem;
+
+CFileException WindowsException(DWORD error, const CString& name)
 {
-    switch (error) {
-    case ERROR_DIRECTORY:  // the target's folder is missing
-        return CFileException::badPath;
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:  // another program holds the target open
-        return CFileException::sharingViolation;
-    default:
-        return CFileException::OsErrorToException(static_cast<long>(error));
-    }
+    return CFileException(CFileException::OsErrorToException(static_cast<long>(error)), static_cast<long>(error), name);
 }
 
-CFileException WindowsException(DWORD error, const CString& path)
+// The attributes that a replacing file takes over from the replaced one.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// The attributes of the target, or INVALID_FILE_ATTRIBUTES when there is none
+// yet. A read-only file is refused rather than replaced, and so is a folder.
+DWORD TargetAttributes(const fs::path& target, const CString& targetName)
 {
-    return CFileException(CauseOf(error), static_cast<long>(error), path);
+    const DWORD attributes = ::GetFileAttributesW(SystemFilePath(target).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        throw WindowsException(ERROR_ACCESS_DENIED, targetName);
+    return attributes;
 }
 
-CFileException LastErrorException(const CString& path) { return WindowsException(::GetLastError(), path); }
-
-// The folder part of path, keeping the separator of a root such as C:\ or \.
-std::string FolderOf(const std::string& path)
+// A file that another program holds open cannot be replaced by a rename;
+// find out before anything moves, and report it as the sharing violation it is.
+void RefuseTargetHeldOpen(const fs::path& target, const CString& targetName)
 {
-    const std::size_t end = path.find_last_of("\\/:");
-    if (end == std::string::npos)
-        return ".";
-    const bool root = path[end] == ':' || end == 0 || path[end - 1] == ':';
-    return path.substr(0, root ? end + 1 : end);
-}
-
-// A read-only file is refused rather than replaced, and so is a folder.
-void RefuseReadOnlyTarget(const CString& target)
-{
-    const DWORD attributes = ::GetFileAttributesA(target);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return;  // no such file yet, or a folder that the temporary file reports
-    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
-        throw WindowsException(ERROR_ACCESS_DENIED, target);
-}
-
-// A program that holds the target open without sharing its deletion keeps
-// any rename from replacing it; find out before anything moves.
-void RefuseTargetHeldOpen(const CString& target)
-{
-    const HANDLE file = ::CreateFileA(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(SystemFilePath(target).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
         return;
     }
     if (::GetLastError() == ERROR_SHARING_VIOLATION)
-        throw WindowsException(ERROR_SHARING_VIOLATION, target);
+        throw WindowsException(ERROR_SHARING_VIOLATION, targetName);
 }
+
+std::wstring RandomName()
+{
+    // A generator per thread, so that several threads may save files at once.
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    const std::uint64_t value = generator();
+    std::wstring name = L"vlt";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name += L"0123456789abcdef"[(value >> shift) & 15];
+    return name + L".tmp";
+}
+
+struct TemporaryName {
+    int id;
+    std::wstring name;
+};
+
+// The names of the temporary files not yet committed or removed, for the
+// thread that ends the process at once.
+std::mutex g_temporaryNamesLock;
+std::list<TemporaryName> g_temporaryNames;
+int g_nLastTemporaryId = 0;
 
 }  // namespace
 
+// Creates a new empty file with a name of its own in the target's folder.
 void CAtomicFile::CreateTemporary()
 {
-    m_strReplacedPath = m_strTargetPath;
-    RefuseReadOnlyTarget(m_strTargetPath);
-    char name[MAX_PATH];
-    if (!::GetTempFileNameA(FolderOf(m_strTargetPath.Str()).c_str(), "vlt", 0, name))
-        throw LastErrorException(m_strTargetPath);
-    m_strTempPath = name;
+    m_replacedPath = m_targetPath;
+    const DWORD attributes = TargetAttributes(m_targetPath, m_strTargetName);
+    m_nKeptAttributes = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & kKeptAttributes;
+    const fs::path folder = m_targetPath.parent_path();
+    for (;;) {
+        m_tempPath = folder / RandomName();
+        KeepTemporaryName();
+        const HANDLE file = ::CreateFileW(SystemFilePath(m_tempPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD error = ::GetLastError();
+        if (file != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(file);
+            return;
+        }
+        ForgetTemporaryName();
+        if (error == ERROR_ACCESS_DENIED)
+            throw WindowsException(error, NameOf(folder.empty() ? fs::path(".") : folder));
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            throw WindowsException(error, m_strTargetName);
+    }
 }
 
-// ReplaceFile keeps the target's attributes and security; with a backup name
-// it either replaces the target or leaves it where it can be put back.
+// One rename replaces the target, so that it is never missing; the new file
+// takes over the old one's attributes first.
 void CAtomicFile::ReplaceTarget()
 {
-    RefuseTargetHeldOpen(m_strTargetPath);
-    const CString backup = m_strTempPath + ".old";
-    if (::ReplaceFileA(m_strTargetPath, m_strTempPath, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        ::DeleteFileA(backup);
-        return;
-    }
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) {  // there is no target yet
-        if (::MoveFileExA(m_strTempPath, m_strTargetPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return;
-        throw LastErrorException(m_strTargetPath);
-    }
-    // The target was moved to the backup name but the new file not into its place.
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-        ::MoveFileExA(backup, m_strTargetPath, MOVEFILE_WRITE_THROUGH);
-    throw WindowsException(error, m_strTargetPath);
+    RefuseTargetHeldOpen(m_targetPath, m_strTargetName);
+    if (m_nKeptAttributes != 0 && !::SetFileAttributesW(SystemFilePath(m_tempPath).c_str(), m_nKeptAttributes))
+        throw WindowsException(::GetLastError(), m_strTargetName);
+    if (!::MoveFileExW(SystemFilePath(m_tempPath).c_str(), SystemFilePath(m_targetPath).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw WindowsException(::GetLastError(), m_strTargetName);
 }
 
 void CAtomicFile::RemoveTemporary() noexcept
 {
-    ::DeleteFileA(m_strTempPath);
+    ::DeleteFileW(SystemFilePath(m_tempPath).c_str());
+    ForgetTemporaryName();
+}
+
+void CAtomicFile::KeepTemporaryName() noexcept
+{
+    try {
+        std::wstring name = SystemFilePath(m_tempPath);
+        const std::lock_guard lock(g_temporaryNamesLock);
+        g_temporaryNames.push_back({++g_nLastTemporaryId, std::move(name)});
+        m_nTemporarySlot = g_nLastTemporaryId;
+    } catch (...) {
+        // Without its name kept, only a process that ends at once leaves the file behind.
+    }
+}
+
+void CAtomicFile::ForgetTemporaryName() noexcept
+{
+    if (m_nTemporarySlot < 0)
+        return;
+    const std::lock_guard lock(g_temporaryNamesLock);
+    g_temporaryNames.remove_if([&](const TemporaryName& entry) { return entry.id == m_nTemporarySlot; });
+    m_nTemporarySlot = -1;
+}
+
+// The temporary files are open with their deletion shared: each goes when
+// the process's handles close.
+void CAtomicFile::RemoveTemporaryFilesNow() noexcept
+{
+    const std::lock_guard lock(g_temporaryNamesLock);
+    for (const TemporaryName& entry : g_temporaryNames)
+        ::DeleteFileW(entry.name.c_str());
 }

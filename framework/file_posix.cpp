@@ -38,17 +38,19 @@ int ErrnoToCause(int error)
 
 namespace {
 
+// Without O_NONBLOCK the open of a pipe would wait for its other end.
 int OpenFlagsFor(std::uint32_t flags)
 {
     const int access = (flags & CFile::modeWrite) ? O_WRONLY : O_RDONLY;
-    return O_CLOEXEC | access | ((flags & CFile::modeCreate) ? O_CREAT | O_TRUNC : 0);
+    return O_CLOEXEC | O_NONBLOCK | access | ((flags & CFile::modeCreate) ? O_CREAT | O_TRUNC : 0);
 }
 
-// A directory opens for reading on POSIX; refuse it as Windows does.
-bool IsDirectory(int fd)
+// A directory opens for reading on POSIX; refuse it as Windows does, and
+// anything else that is not a regular file with it.
+bool IsRegularFile(int fd)
 {
     struct stat info {};
-    return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -59,23 +61,24 @@ CFile::~CFile()
         ::close(static_cast<int>(m_hFile));
 }
 
-bool CFile::Open(const char* path, std::uint32_t flags, CFileException* error)
+bool CFile::OpenNamed(const std::filesystem::path& path, const CString& name, std::uint32_t flags, CFileException* error)
 {
     // Sharing modes have no POSIX counterpart; they are honoured on Windows only.
-    int fd = ::open(path, OpenFlagsFor(flags), 0666);
+    int fd = ::open(path.c_str(), OpenFlagsFor(flags), 0666);
     int openError = errno;
-    if (fd >= 0 && IsDirectory(fd)) {
+    if (fd >= 0 && !IsRegularFile(fd)) {
         ::close(fd);
         fd = -1;
         openError = EISDIR;
     }
     if (fd < 0) {
         if (error)
-            *error = CFileException(ErrnoToCause(openError), openError, path);
+            *error = CFileException(ErrnoToCause(openError), openError, name);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_hFile = fd;
-    m_strFileName = path;
+    m_strFileName = name;
     return true;
 }
 

@@ -20,3 +20,8 @@ private:
 // The lead bytes of the system's ANSI code page, read once per process;
 // empty where there are no ANSI code pages.
 const CLeadByteSet& AfxGetAnsiLeadBytes();
+
+#ifdef _WIN32
+// The lead bytes of a Windows code page; empty for one the system does not know.
+CLeadByteSet ReadLeadBytes(unsigned codePage);
+#endif

@@ -2,23 +2,19 @@
 
 #include <windows.h>
 
-namespace {
-
-CLeadByteSet ReadAnsiLeadBytes()
+CLeadByteSet ReadLeadBytes(unsigned codePage)
 {
     CLeadByteSet set;
     CPINFO info;
-    if (!::GetCPInfo(::GetACP(), &info))
+    if (!::GetCPInfo(codePage, &info))
         return set;
     for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2)
         set.AddRange(info.LeadByte[i], info.LeadByte[i + 1]);
     return set;
 }
 
-}  // namespace
-
 const CLeadByteSet& AfxGetAnsiLeadBytes()
 {
-    static const CLeadByteSet set = ReadAnsiLeadBytes();
+    static const CLeadByteSet set = ReadLeadBytes(::GetACP());
     return set;
 }

@@ -38,14 +38,14 @@ read_all() { find "$work/addon" -name '*.p3d' -print0 | xargs -0 cat >/dev/null;
 list_all() { "$cli" list "$work/addon" >/dev/null; }
 # Half the textures are missing: check fails, as it should.
 check_all() { "$cli" check "$work/addon" >/dev/null || true; }
-dry_run_all() { "$cli" replace --dry-run --from 'data\' --to 'myaddon\data\' --in-place "$work/addon" >/dev/null; }
+dry_run_all() { "$cli" replace --quiet --dry-run --from 'data\' --to 'myaddon\data\' --in-place "$work/addon" >/dev/null; }
 # Alternating source and target, so that every run changes every file.
 replace_run=0
 replace_all() {
   if [ $((replace_run++ % 2)) -eq 0 ]; then
-    "$cli" replace --from 'data\' --to 'myaddon\data\' --in-place "$work/addon"
+    "$cli" replace --quiet --from 'data\' --to 'myaddon\data\' --in-place "$work/addon"
   else
-    "$cli" replace --from 'myaddon\data\' --to 'data\' --in-place "$work/addon"
+    "$cli" replace --quiet --from 'myaddon\data\' --to 'data\' --in-place "$work/addon"
   fi
 }
 

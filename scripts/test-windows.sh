@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
 source scripts/pe-checks.sh
 
-scripts/ensure-packages.sh @windows @wine icoutils
+scripts/ensure-packages.sh @windows @wine icoutils locales
 
 for preset in win32 win64; do
     cmake --preset "$preset" >/dev/null

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/atomic_file.h"
 #include "test_support.h"
@@ -80,26 +81,44 @@ TEST_F(AtomicFileTest, SymbolicLinkStaysALinkToTheReplacedFile)
     EXPECT_EQ(Names(), (std::vector<std::string>{"link.p3d", "real.p3d"}));
 }
 
-TEST_F(AtomicFileTest, FailuresToStartNameTheTarget)
+// A folder that this process may not create files in: root writes into any
+// folder of an ordinary file system, but not into sysfs.
+std::string UnwritableFolder(const test::TempDir& dir)
+{
+    if (geteuid() == 0)
+        return "/sys/kernel";
+    const std::string folder = dir.Path("read-only");
+    fs::create_directory(folder);
+    chmod(folder.c_str(), 0555);
+    return folder;
+}
+
+TEST_F(AtomicFileTest, FailuresToStartNameTheTargetOrTheFolderThatRefusesTheNewFile)
 {
     const std::string regular = m_dir.Write("model.p3d", "old");
     fs::create_directory(m_dir.Path("folder.p3d"));
+    const test::TempDir other;
+    const std::string unwritable = UnwritableFolder(other);
     const struct {
         std::string path;
         int cause;
+        std::string named;
     } cases[] = {
-        {m_dir.Path("missing/model.p3d"), CFileException::badPath},
-        {regular + "/inside.p3d", CFileException::badPath},
-        {m_dir.Path("folder.p3d"), CFileException::accessDenied},
-        {"/dev/null", CFileException::accessDenied},
+        {m_dir.Path("missing/model.p3d"), CFileException::badPath, m_dir.Path("missing/model.p3d")},
+        {regular + "/inside.p3d", CFileException::badPath, regular + "/inside.p3d"},
+        {m_dir.Path("folder.p3d"), CFileException::accessDenied, m_dir.Path("folder.p3d")},
+        {"/dev/null", CFileException::accessDenied, "/dev/null"},
+        {unwritable + "/model.p3d", CFileException::accessDenied, unwritable},
     };
     for (const auto& c : cases) {
-        try {
-            CAtomicFile file(c.path.c_str());
-            ADD_FAILURE() << c.path << " was accepted";
-        } catch (const CFileException& e) {
-            EXPECT_EQ(e.m_cause, c.cause) << c.path;
-            EXPECT_EQ(e.m_strFileName, c.path.c_str());
+        for (const bool wide : {false, true}) {
+            try {
+                const CAtomicFile file = wide ? CAtomicFile(fs::path(c.path)) : CAtomicFile(c.path.c_str());
+                ADD_FAILURE() << c.path << " was accepted";
+            } catch (const CFileException& e) {
+                EXPECT_EQ(e.m_cause, c.cause) << c.path;
+                EXPECT_EQ(e.m_strFileName, c.named.c_str()) << c.path;
+            }
         }
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"folder.p3d", "model.p3d"}));
@@ -119,6 +138,24 @@ TEST_F(AtomicFileTest, WriteBeyondTheFileSizeLimitIsDiskFullOnTheTargetAndChange
     EXPECT_EQ(error.m_strFileName, path.c_str());
     EXPECT_EQ(test::ReadBytes(path), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"model.p3d"});
+}
+
+// What a process that ends at once does: the target stays, the temporary file goes.
+TEST_F(AtomicFileTest, TemporaryFilesNotYetCommittedCanBeRemovedAtOnce)
+{
+    const std::string first = m_dir.Write("first.p3d", "old first");
+    CAtomicFile uncommitted(first.c_str());
+    uncommitted.GetFile().Write("new", 3);
+    {
+        CAtomicFile committed(fs::path(m_dir.Path("second.p3d")));
+        committed.GetFile().Write("second", 6);
+        committed.Commit();
+    }
+    EXPECT_EQ(Names().size(), 3u);
+    CAtomicFile::RemoveTemporaryFilesNow();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"first.p3d", "second.p3d"}));
+    EXPECT_EQ(test::ReadBytes(first), "old first");
+    EXPECT_EQ(test::ReadBytes(m_dir.Path("second.p3d")), "second");
 }
 
 }  // namespace

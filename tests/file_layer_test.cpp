@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "framework/file.h"
@@ -80,19 +82,27 @@ TEST(PosixFile, OpenFailuresGiveTheirCauseAndThePath)
         {dir.Path(std::string(300, 'x')), read, CFileException::badPath},
         {dir.Path(""), read, CFileException::accessDenied},
         {dir.Path(""), create, CFileException::accessDenied},
+        // Refused at once: an open that waited for the pipe's writer would never end.
+        {dir.Path("pipe.p3d"), read, CFileException::accessDenied},
+        {"/dev/zero", read, CFileException::accessDenied},
     };
+    ASSERT_EQ(mkfifo(dir.Path("pipe.p3d").c_str(), 0600), 0);
     // Root may write almost anywhere, but not into this read-only sysfs file.
     const char* readOnlyForRoot = "/sys/devices/system/cpu/online";
     if (access(readOnlyForRoot, F_OK) == 0 && access(readOnlyForRoot, W_OK) != 0)
         cases.push_back({readOnlyForRoot, create, CFileException::accessDenied});
 
     for (const Case& c : cases) {
-        CFile file;
-        CFileException error;
-        EXPECT_FALSE(file.Open(c.path.c_str(), c.mode, &error)) << c.path;
-        EXPECT_EQ(error.m_cause, c.cause) << c.path;
-        EXPECT_EQ(error.m_strFileName, c.path.c_str());
-        EXPECT_FALSE(file.IsOpen());
+        for (const bool wide : {false, true}) {
+            CFile file;
+            CFileException error;
+            const bool opened = wide ? file.Open(std::filesystem::path(c.path), c.mode, &error)
+                                     : file.Open(c.path.c_str(), c.mode, &error);
+            EXPECT_FALSE(opened) << c.path;
+            EXPECT_EQ(error.m_cause, c.cause) << c.path;
+            EXPECT_EQ(error.m_strFileName, c.path.c_str());
+            EXPECT_FALSE(file.IsOpen());
+        }
     }
 }
 

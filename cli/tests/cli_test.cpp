@@ -1,57 +1,19 @@
+// End-to-end tests of veltrane-cli that hold on every system it runs on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
-#include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
-#include "cli_runner.h"
-#include "sp3x_writer.h"
-#include "test_support.h"
+#include "cli_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-// A model of one LOD per list of texture texts.
-std::string Model(const std::vector<std::vector<std::string>>& lods, const std::string& trailing = "")
-{
-    sp3x::Model model;
-    for (const auto& textures : lods)
-        model.lods.push_back(sp3x::LodWithTextures(textures));
-    model.trailing = trailing;
-    return sp3x::Build(model);
-}
-
-const std::string kLong30 = "data\\" + std::string(21, 'l') + ".paa";
-
-class CliTest : public ::testing::Test {
-protected:
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        fs::create_directories(fs::path(m_dir.Path(name)).parent_path());
-        return m_dir.Write(name, bytes);
-    }
-    std::string Path(const std::string& name) const { return m_dir.Path(name); }
-    static ino_t Inode(const std::string& path)
-    {
-        struct stat info {};
-        stat(path.c_str(), &info);
-        return info.st_ino;
-    }
-    // Every name below the folder, to see that no temporary file is left.
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(m_dir.Path("")))
-            names.push_back(fs::relative(entry.path(), m_dir.Path("")).string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    test::TempDir m_dir;
-};
+using test::CliInterruptionTest;
+using test::CliTest;
+using test::kLong30;
+using test::Model;
 
 TEST_F(CliTest, ListPrintsDistinctPathsAsFirstSpelledSortedIgnoringCase)
 {
@@ -74,38 +36,6 @@ TEST_F(CliTest, ListFacesGivesTheWholeIndexNumberedWithinEachLod)
     EXPECT_EQ(result.out, "0\t0\ta.paa\t\n0\t1\t\t\n0\t2\ta.paa\t\n2\t0\t" + full + "\t\n2\t1\tb\t\n");
 }
 
-TEST_F(CliTest, ListJsonLosesNothingOfBytesThatAreNotUtf8)
-{
-    sp3x::Lod visual = sp3x::LodWithTextures({"data\\a.paa", "data\\caf\xe9.paa", "data\\caf\xc3\xa9.paa"});
-    sp3x::Lod geometry = sp3x::LodWithTextures({"", ""});
-    geometry.resolution = sp3x::kGeometryResolution;
-    const std::string bytes = sp3x::Build(sp3x::Model{{visual, geometry}});
-    const std::string model = Write("mod\xe8le.p3d", bytes);
-
-    const test::CliResult result = test::RunCli({"list", "--json", model});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const nlohmann::json document = nlohmann::json::parse(result.out);
-    ASSERT_EQ(document["models"].size(), 1u);
-    const nlohmann::json& entry = document["models"][0];
-    std::string pathHex;
-    for (const unsigned char c : model) {
-        pathHex += "0123456789abcdef"[c >> 4];
-        pathHex += "0123456789abcdef"[c & 15];
-    }
-    EXPECT_EQ(entry["path"]["hex"], pathHex);
-    EXPECT_NE(entry["path"]["text"].get<std::string>().find("mod\xef\xbf\xbdle.p3d"), std::string::npos);
-    EXPECT_EQ(entry["size"], bytes.size());
-    EXPECT_EQ(entry["lods"], nlohmann::json::parse(R"([{"format": "SP3X", "faces": 3, "resolution": 1.0},
-                                                       {"format": "SP3X", "faces": 2, "resolution": 1e13}])"));
-    EXPECT_EQ(entry["materials"], nlohmann::json::array());
-    EXPECT_EQ(entry["proxies"], nlohmann::json::array());
-    EXPECT_EQ(entry["textures"], nlohmann::json::parse(R"([
-        "data\\a.paa",
-        "data\\café.paa",
-        {"text": "data\\caf\ufffd.paa", "hex": "646174615c636166e92e706161"}
-    ])"));
-}
-
 TEST_F(CliTest, FolderIsEveryModelBelowItInPathOrderAndADamagedOneFailsAlone)
 {
     const std::string one = Model({{"one.paa"}});
@@ -115,19 +45,18 @@ TEST_F(CliTest, FolderIsEveryModelBelowItInPathOrderAndADamagedOneFailsAlone)
     Write("addon/sub/deep/d.p3d", one);
     Write("addon/readme.txt", "not a model");
     Write("addon/c.p3d", one.substr(0, one.size() - 10));
-    const std::string addon = Path("addon");
 
-    const test::CliResult result = test::RunCli({"list", addon});
+    const test::CliResult result = test::RunCli({"list", Path("addon")});
     EXPECT_EQ(result.status, 1);
-    const std::string expected = "== " + addon + "/a/Y.P3D\none.paa\n== " + addon + "/a/x.p3d\none.paa\n== " + addon +
-                                 "/b.p3d\none.paa\n== " + addon + "/sub/deep/d.p3d\none.paa\n";
+    const std::string expected = "== " + Path("addon/a/Y.P3D") + "\none.paa\n== " + Path("addon/a/x.p3d") + "\none.paa\n== " +
+                                 Path("addon/b.p3d") + "\none.paa\n== " + Path("addon/sub/deep/d.p3d") + "\none.paa\n";
     EXPECT_EQ(result.out, expected);
-    const std::string failure = addon + "/c.p3d: is damaged or not an MLOD model: ";
+    const std::string failure = Path("addon/c.p3d") + ": is damaged or not an MLOD model: ";
     EXPECT_EQ(result.err.find(failure), 0u) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
 }
 
-TEST_F(CliTest, EachFailureIsOneLineNamingThePathAndTheOthersGoOn)
+TEST_F(CliTest, EachFailureIsOneLineNamingThePathOnceAndTheOthersGoOn)
 {
     const std::string good = Write("good.p3d", Model({{"good.paa"}}));
     const std::string empty = Write("empty.p3d", "");
@@ -140,7 +69,7 @@ TEST_F(CliTest, EachFailureIsOneLineNamingThePathAndTheOthersGoOn)
     const test::CliResult result = test::RunCli({"list", missing, empty, good, p3dm, beforeStart});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "== " + good + "\ngood.paa\n");
-    EXPECT_EQ(result.err, missing + ": " + missing + " was not found.\n" + empty + ": is empty, not an MLOD model\n" + p3dm +
+    EXPECT_EQ(result.err, missing + " was not found.\n" + empty + ": is empty, not an MLOD model\n" + p3dm +
                               ": is damaged or not an MLOD model: the tag list of LOD 0 does not begin with TAGG (offset 40)\n" +
                               beforeStart + ": is damaged or not an MLOD model: tag \"#Mass#\" of LOD 0 has a negative size (offset " +
                               std::to_string(sp3x::FirstFaceOffset(8, 6) + sp3x::kFaceSize + 4) + ")\n");
@@ -173,27 +102,6 @@ TEST_F(CliTest, InfoGivesSizeLodsTexturesAndTrailingBytes)
                               "bytes after the last LOD: 9\n");
 }
 
-TEST_F(CliTest, ReplaceInPlaceRewritesOnlyChangedModelsKeepingTheirPermissions)
-{
-    const std::string changed = Write("addon/tank.p3d", Model({{"data\\a.paa", "other.paa", "data\\a.paa"}, {"data\\b.paa"}}, "tail"));
-    chmod(changed.c_str(), 0640);
-    const std::string unchanged = Write("addon/crate.p3d", Model({{"Data\\a.paa"}}));
-    const ino_t unchangedInode = Inode(unchanged);
-
-    const test::CliResult result =
-        test::RunCli({"replace", "--from", "data\\", "--to", "myaddon\\data\\", "--in-place", Path("addon")});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out + result.err, "");
-    EXPECT_EQ(test::ReadBytes(changed),
-              Model({{"myaddon\\data\\a.paa", "other.paa", "myaddon\\data\\a.paa"}, {"myaddon\\data\\b.paa"}}, "tail"));
-    EXPECT_EQ(Inode(unchanged), unchangedInode);
-    EXPECT_EQ(test::ReadBytes(unchanged), Model({{"Data\\a.paa"}}));
-    struct stat info {};
-    stat(changed.c_str(), &info);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"addon", "addon/crate.p3d", "addon/tank.p3d"}));
-}
-
 TEST_F(CliTest, ReplaceIsAllOrNothingPerModel)
 {
     const std::string overLong = Model({{"data\\a.paa"}, {"x.paa", kLong30, "data\\c.paa"}});
@@ -208,7 +116,9 @@ TEST_F(CliTest, ReplaceIsAllOrNothingPerModel)
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, refused + ": LOD 1 face 1: \"" + kLong30 +
                                   "\" would become 32 bytes long, more than the 31 a texture path holds; the model is not "
-                                  "written\n");
+                                  "written\n" +
+                                  (dryRun ? "replace: 1 model would change (1 face), 0 unchanged, 1 failed; nothing was written\n"
+                                          : "replace: 1 model changed (1 face), 0 unchanged, 1 failed\n"));
         EXPECT_EQ(test::ReadBytes(refused), overLong);
     }
     EXPECT_EQ(test::ReadBytes(accepted), Model({{"models\\a.paa"}}));
@@ -219,16 +129,16 @@ TEST_F(CliTest, DryRunTellsEachChangeAndWritesNothing)
 {
     const std::string tank = Write("tank.p3d", Model({{"data\\b.paa", "data\\a.paa", "Data\\c.paa", "data\\b.paa"}, {"data\\b.paa"}}));
     const std::string crate = Write("crate.p3d", Model({{"other.paa"}}));
-    const ino_t tankInode = Inode(tank);
+    const auto tankIdentity = test::FileIdentity(tank);
     const std::string before = test::ReadBytes(tank);
 
     const test::CliResult result =
         test::RunCli({"replace", "--dry-run", "--from", "data\\", "--to", "myaddon\\data\\", "--in-place", tank, crate});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "== " + tank + "\ntexture\tdata\\b.paa\tmyaddon\\data\\b.paa\t3\ntexture\tdata\\a.paa\tmyaddon\\data\\a.paa\t1\n");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "replace: 1 model would change (4 faces), 1 unchanged, 0 failed; nothing was written\n");
     EXPECT_EQ(test::ReadBytes(tank), before);
-    EXPECT_EQ(Inode(tank), tankInode);
+    EXPECT_EQ(test::FileIdentity(tank), tankIdentity);
 }
 
 TEST_F(CliTest, OutputWritesTheOneEditedModelThereAndLeavesTheInput)
@@ -248,94 +158,153 @@ TEST_F(CliTest, OutputWritesTheOneEditedModelThereAndLeavesTheInput)
     EXPECT_EQ(test::ReadBytes(output), Model({{"data\\b.paa"}}));
 }
 
-TEST_F(CliTest, AFileReachedTwiceIsEditedOnce)
+// OUT is the user's copy of the model: it must not keep an older content
+// when the model is fine, nor get a half-edited one when it is not.
+TEST_F(CliTest, OutputIsWrittenWheneverTheModelIsReadAndEditedWhole)
 {
-    const std::string model = Write("addon/a.p3d", Model({{"data\\a.paa"}}));
-    fs::create_symlink("a.p3d", Path("addon/link.p3d"));
-    const test::CliResult result = test::RunCli(
-        {"replace", "--from", "data\\", "--to", "x\\data\\", "--in-place", Path("addon"), model, Path("addon/link.p3d")});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(test::ReadBytes(model), Model({{"x\\data\\a.paa"}}));
-    EXPECT_TRUE(fs::is_symlink(Path("addon/link.p3d")));
-}
-
-TEST_F(CliTest, WriteBeyondTheFileSizeLimitLeavesTheOriginalAndNoTemporaryFile)
-{
-    const std::string original = Model({{"data\\a.paa", "data\\b.paa"}});
-    ASSERT_GT(original.size(), 200u);
-    const std::string model = Write("model.p3d", original);
-
-    const test::CliResult result =
-        test::RunCli({"replace", "--from", "data\\", "--to", "x\\", "--in-place", model}, {.fileSizeLimit = 200});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, model + ": Disk full while accessing " + model + ".\n");
-    EXPECT_EQ(test::ReadBytes(model), original);
-    EXPECT_EQ(Names(), std::vector<std::string>{"model.p3d"});
-}
-
-// Models are saved several at once; what is printed keeps the order of the paths.
-TEST_F(CliTest, ReplaceOverManyModelsReportsEachFailureInPathOrderAndSavesTheRest)
-{
-    enum Kind { kSaved, kDamaged, kOverLong, kBeyondSizeLimit };
-    struct Case {
-        Kind kind;
-        std::string bytes;
-        std::string reason;  // a part of the failure line
+    const std::string earlier = "an earlier OUT";
+    const std::string plain = Model({{"data\\a.paa", "other.paa"}});
+    const std::string damaged = plain.substr(0, plain.size() - 10);
+    const std::string overLong = Model({{"data\\a.paa", kLong30}});
+    const struct {
+        const char* name;
+        std::string model;
+        std::vector<std::string> options;
+        int status;
+        std::string written;  // OUT afterwards
+    } cases[] = {
+        {"path changes", plain, {}, 0, Model({{"models\\a.paa", "other.paa"}})},
+        {"nothing changes", Model({{"other.paa"}}), {}, 0, Model({{"other.paa"}})},
+        {"damaged", damaged, {}, 1, earlier},
+        {"over-long", overLong, {}, 1, earlier},
+        {"dry run", plain, {"--dry-run"}, 0, earlier},
     };
-    const std::string small = Model({{"data\\a.paa"}});
-    const std::string large = Model({std::vector<std::string>(400, "data\\b.paa")});
-    const std::vector<Case> kinds = {
-        {kSaved, small, ""},
-        {kDamaged, small.substr(0, small.size() - 10), ": is damaged or not an MLOD model"},
-        {kOverLong, Model({{"data\\a.paa", kLong30}}), ": LOD 0 face 1: \"" + kLong30 + "\" would become 32 bytes long"},
-        {kBeyondSizeLimit, large, ": Disk full while accessing "},
-    };
-    // The limit holds for what the program prints to the file of its stderr as well.
-    const std::size_t fileSizeLimit = 16384;
-    ASSERT_GT(large.size(), fileSizeLimit);
-
-    // Failures in runs and alone, among models that are saved.
-    const std::string pattern = "0001002220030330123000";
-    std::vector<std::string> paths;
-    std::vector<std::string> names = {"addon"};
-    for (std::size_t index = 0; index < 3 * pattern.size(); ++index) {
-        const std::string name = "addon/model" + std::string(index < 10 ? "0" : "") + std::to_string(index) + ".p3d";
-        paths.push_back(Write(name, kinds[pattern[index % pattern.size()] - '0'].bytes));
-        names.push_back(name);
+    for (const auto& c : cases) {
+        const std::string input = Write("in.p3d", c.model);
+        const std::string output = Write("out.p3d", earlier);
+        std::vector<std::string> arguments = {"replace", "--from", "data\\", "--to", "models\\", "--output", output, input};
+        arguments.insert(arguments.end() - 1, c.options.begin(), c.options.end());
+        const test::CliResult result = test::RunCli(arguments);
+        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
+        EXPECT_EQ(test::ReadBytes(output), c.written) << c.name;
+        EXPECT_EQ(test::ReadBytes(input), c.model) << c.name;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"in.p3d", "out.p3d"})) << c.name;
     }
+}
 
-    const test::CliResult result = test::RunCli({"replace", "--from", "data\\", "--to", "models\\", "--in-place", Path("addon")},
-                                                {.fileSizeLimit = fileSizeLimit});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    std::istringstream failures(result.err);
-    std::string line;
-    for (std::size_t index = 0; index < paths.size(); ++index) {
-        const Case& expected = kinds[pattern[index % pattern.size()] - '0'];
-        if (expected.kind == kSaved) {
-            EXPECT_EQ(test::ReadBytes(paths[index]), Model({{"models\\a.paa"}})) << paths[index];
-            continue;
+TEST_F(CliTest, OutputThatCannotBeAFileIsRefusedNamingWhyBeforeAnythingIsRead)
+{
+    const std::string model = Write("in.p3d", Model({{"data\\a.paa"}}));
+    fs::create_directory(Path("folder"));
+    const struct {
+        std::string output;
+        std::string err;
+    } cases[] = {
+        {Path("missing/out.p3d"), Path("missing/out.p3d") + ": the folder " + Path("missing") + " does not exist\n"},
+        {Path("folder"), Path("folder") + ": is a folder; --output names the file to write\n"},
+        {Path("in.p3d/out.p3d"), Path("in.p3d/out.p3d") + ": " + Path("in.p3d") + " is not a folder\n"},
+    };
+    for (const auto& c : cases) {
+        const test::CliResult result = test::RunCli({"replace", "--from", "data\\", "--to", "x\\", "--output", c.output, model});
+        EXPECT_EQ(result.status, 1) << c.output;
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "in.p3d"}));
+}
+
+TEST_F(CliTest, ReplaceEndsWithOneSummaryLineUnlessQuiet)
+{
+    Write("addon/tank.p3d", Model({{"data\\a.paa", "data\\b.paa", "other.paa"}, {"data\\a.paa"}}));
+    Write("addon/truck.p3d", Model({{"data\\c.paa"}}));
+    Write("addon/crate.p3d", Model({{"other.paa"}}));
+    Write("addon/long.p3d", Model({{kLong30}}));
+    const std::string overLongLine = Path("addon/long.p3d") + ": LOD 0 face 0: \"" + kLong30 +
+                                     "\" would become 32 bytes long, more than the 31 a texture path holds; the model is not written\n";
+    const struct {
+        std::vector<std::string> options;
+        std::string summary;
+    } cases[] = {
+        {{"--dry-run"}, "replace: 2 models would change (4 faces), 1 unchanged, 1 failed; nothing was written\n"},
+        {{"--dry-run", "--quiet"}, ""},
+        {{"--quiet"}, ""},
+        {{}, "replace: 0 models changed (0 faces), 3 unchanged, 1 failed\n"},  // the quiet run changed them
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"replace", "--from", "data\\", "--to", "models\\", "--in-place", Path("addon")};
+        arguments.insert(arguments.begin() + 1, c.options.begin(), c.options.end());
+        const test::CliResult result = test::RunCli(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, overLongLine + c.summary);
+    }
+    EXPECT_EQ(test::ReadBytes(Path("addon/tank.p3d")), Model({{"models\\a.paa", "models\\b.paa", "other.paa"}, {"models\\a.paa"}}));
+}
+
+TEST_F(CliTest, FolderWithoutModelsIsNamedOnStderr)
+{
+    Write("empty/readme.txt", "no model here");
+    fs::create_directory(Path("empty/sub"));
+    const std::string model = Write("model.p3d", Model({{"a.paa"}}));
+    for (const char* command : {"list", "info"}) {
+        const test::CliResult result = test::RunCli({command, Path("empty")});
+        EXPECT_EQ(result.status, 0) << command;
+        EXPECT_EQ(result.out, "") << command;
+        EXPECT_EQ(result.err, Path("empty") + ": no file below this folder ends in .p3d\n") << command;
+    }
+    const test::CliResult result = test::RunCli({"list", Path("empty"), model});
+    EXPECT_EQ(result.out, "a.paa\n");
+    EXPECT_EQ(result.err, Path("empty") + ": no file below this folder ends in .p3d\n");
+}
+
+// Each spelling of an option's value, and paths that look like options.
+TEST_F(CliTest, ArgumentSpellingsGiveTheirValuesAsWritten)
+{
+    const std::string original = Model({{"data\\a.paa"}});
+    const struct {
+        std::vector<std::string> arguments;  // "M" stands for the model
+        int status;
+        std::string texture;  // the model's texture afterwards
+        std::string out;
+    } cases[] = {
+        {{"--from", "data\\", "--to=", "--in-place", "M"}, 0, "a.paa", ""},
+        {{"--from", "data\\", "--to=", "--dry-run", "--in-place", "M"}, 0, "data\\a.paa", "texture\tdata\\a.paa\ta.paa\t1\n"},
+        {{"--from", "data\\", "--to", "", "--in-place", "M"}, 0, "a.paa", ""},
+        {{"--from=data\\", "--to=x\\", "--in-place", "M"}, 0, "x\\a.paa", ""},
+        {{"--from", "data\\", "--to", "x\\", "--in-place", "M"}, 0, "x\\a.paa", ""},
+        {{"--from", "data\\", "--to", "-x\\", "--in-place", "M"}, 0, "-x\\a.paa", ""},
+        {{"--from", "data\\", "--to", "x\\", "--in-place", "--", "M"}, 0, "x\\a.paa", ""},
+        {{"--from=", "--to", "x\\", "--in-place", "M"}, 2, "data\\a.paa", ""},
+        {{"--from", "", "--to", "x\\", "--in-place", "M"}, 2, "data\\a.paa", ""},
+        {{"--from", "data\\", "--to", "x\\", "--output=", "M"}, 2, "data\\a.paa", ""},
+        {{"--from", "data\\", "--to", "x\\", "--output", "", "M"}, 2, "data\\a.paa", ""},
+        {{"--from", "data\\", "--in-place", "M", "--to"}, 2, "data\\a.paa", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string model = Write("-model.p3d", original);
+        std::vector<std::string> arguments = {"replace"};
+        std::string shown;
+        for (const std::string& argument : c.arguments) {
+            arguments.push_back(argument == "M" ? model : argument);
+            shown += argument + " ";
         }
-        EXPECT_EQ(test::ReadBytes(paths[index]), expected.bytes) << paths[index];
-        ASSERT_TRUE(std::getline(failures, line)) << "no line for " << paths[index];
-        EXPECT_EQ(line.find(paths[index] + expected.reason), 0u) << line;
+        const test::CliResult result = test::RunCli(arguments);
+        EXPECT_EQ(result.status, c.status) << shown << result.err;
+        EXPECT_EQ(result.out, c.out) << shown;
+        EXPECT_EQ(test::ReadBytes(model), Model({{c.texture}})) << shown;
     }
-    EXPECT_FALSE(std::getline(failures, line)) << line;
-    EXPECT_EQ(Names(), names);
 }
 
-TEST_F(CliTest, ProgressLineOnlyOnATerminalAndOnlyForSeveralModels)
+// A path that begins with - is taken as a path after --, and refused before.
+TEST_F(CliTest, RelativePathThatLooksLikeAnOptionIsAPathAfterTheSeparator)
 {
-    const std::string a = Write("a.p3d", Model({{"a.paa"}}));
-    const std::string b = Write("b.p3d", Model({{"b.paa"}}));
-
-    const test::CliResult several = test::RunCli({"list", a, b}, {.fileSizeLimit = std::nullopt, .stderrIsTerminal = true});
-    EXPECT_EQ(several.status, 0);
-    EXPECT_NE(several.err.find("\r[0/2] " + a), std::string::npos) << several.err;
-    EXPECT_EQ(several.err.back(), '\r');  // the line is cleared at the end
-
-    EXPECT_EQ(test::RunCli({"list", a}, {.fileSizeLimit = std::nullopt, .stderrIsTerminal = true}).err, "");
-    EXPECT_EQ(test::RunCli({"list", a, b}).err, "");
+    Write("-model.p3d", Model({{"data\\a.paa"}}));
+    const fs::path before = fs::current_path();
+    fs::current_path(Path(""));
+    const test::CliResult refused = test::RunCli({"list", "-model.p3d"});
+    const test::CliResult listed = test::RunCli({"list", "--", "-model.p3d"});
+    fs::current_path(before);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "data\\a.paa\n");
 }
 
 TEST_F(CliTest, BadUsageExitsWith2AndHelpWith0)
@@ -356,6 +325,9 @@ TEST_F(CliTest, BadUsageExitsWith2AndHelpWith0)
         {"replace", "--from", "a", "--to", "x", model},
         {"replace", "--from", "a", "--to", "x", "--in-place", "--output", Path("out.p3d"), model},
         {"replace", "--from", "a", "--to", "x", "--output", Path("out.p3d"), Path("two")},
+        {"list", "--code-page", "0", model},
+        {"list", "--code-page", "12345", model},
+        {"list", "--code-page", "cp1252", model},
     };
     for (const auto& arguments : badUsages) {
         const test::CliResult result = test::RunCli(arguments);
@@ -372,6 +344,92 @@ TEST_F(CliTest, BadUsageExitsWith2AndHelpWith0)
     }
     EXPECT_EQ(test::ReadBytes(model), Model({{"a.paa"}}));
     EXPECT_FALSE(fs::exists(Path("out.p3d")));
+}
+
+TEST_F(CliTest, UnknownCommandIsNamed)
+{
+    const test::CliResult result = test::RunCli({"rename", Path("model.p3d")});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "veltrane-cli: unknown command \"rename\"; the commands are list, replace, check and info (see --help)\n");
+}
+
+// Texts in the models are bytes of the code page the author wrote them in;
+// --code-page converts the arguments to it and the printed texts from it.
+TEST_F(CliTest, CodePageConvertsArgumentsToModelBytesAndPrintedTextsToUtf8)
+{
+    const std::string cyrillic = "\xF2\xE5\xEA\xF1\xF2\xF3\xF0\xFB\\";  // "текстуры\" in code page 1251
+    const std::string model = Write("model.p3d", Model({{cyrillic + "a.paa", "data\\caf\xE9.paa"}}));
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"list", "--code-page", "1251", model}, 0, "data\\caf\xD0\xB9.paa\n\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82\xD1\x83\xD1\x80\xD1\x8B\\a.paa\n", ""},
+        {{"list", "--code-page", "1252", model}, 0, "data\\caf\xC3\xA9.paa\n\xC3\xB2\xC3\xA5\xC3\xAA\xC3\xB1\xC3\xB2\xC3\xB3\xC3\xB0\xC3\xBB\\a.paa\n", ""},
+        {{"replace", "--dry-run", "--code-page", "1251", "--from", "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82\xD1\x83\xD1\x80\xD1\x8B\\", "--to", "\xD0\xB4\\", "--in-place", model},
+         0,
+         "texture\t\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82\xD1\x83\xD1\x80\xD1\x8B\\a.paa\t\xD0\xB4\\a.paa\t1\n",
+         "replace: 1 model would change (1 face), 0 unchanged, 0 failed; nothing was written\n"},
+        {{"replace", "--code-page", "1252", "--from", "\xD0\xB4", "--to", "x", "--in-place", model},
+         2,
+         "",
+         "veltrane-cli: --from: the character \"\xD0\xB4\" (U+0434) is not in code page 1252\n"},
+        {{"replace", "--code-page", "1251", "--from", "caf", "--to", "\xC3\xA9", "--in-place", model},
+         2,
+         "",
+         "veltrane-cli: --to: the character \"\xC3\xA9\" (U+00E9) is not in code page 1251\n"},
+    };
+    for (const auto& c : cases) {
+        const test::CliResult result = test::RunCli(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << " " << c.arguments[2] << " " << c.arguments[3];
+        EXPECT_EQ(result.out, c.out) << c.arguments[0] << " " << c.arguments[2] << " " << c.arguments[3];
+        EXPECT_EQ(result.err, c.err) << c.arguments[0] << " " << c.arguments[2] << " " << c.arguments[3];
+    }
+
+    // The edit itself, and JSON, which keeps the bytes.
+    const test::CliResult edited = test::RunCli(
+        {"replace", "--quiet", "--code-page", "1251", "--from", "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82\xD1\x83\xD1\x80\xD1\x8B\\", "--to", "\xD0\xB4\\", "--in-place", model});
+    EXPECT_EQ(edited.status, 0) << edited.err;
+    EXPECT_EQ(test::ReadBytes(model), Model({{"\xE4\\a.paa", "data\\caf\xE9.paa"}}));
+    const test::CliResult json = test::RunCli({"list", "--json", "--code-page", "1251", model});
+    EXPECT_NE(json.out.find(R"("hex": "e45c612e706161")"), std::string::npos) << json.out;
+}
+
+// Ctrl-C: the saves under way end, no model is missing or half-written, no
+// temporary file is left, and the line and the status say so.
+TEST_F(CliInterruptionTest, InterruptedBatchLeavesEveryModelWholeAndNoTemporaryFile)
+{
+    const test::CliResult result = InterruptHalfWay([](test::CliProcess& process) { process.Interrupt(); });
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_NE(result.err.find("veltrane-cli: interrupted after "), std::string::npos) << result.err;
+    const int edited = ModelsEdited();
+    EXPECT_GE(edited, kModels / 8 - 1);
+    EXPECT_LT(edited, kModels / 2) << "the batch ran to its end";
+}
+
+// A second Ctrl-C ends the program at once, still with no model missing or
+// half-written and the temporary files of the saves under way removed.
+TEST_F(CliInterruptionTest, SecondInterruptionEndsAtOnceLeavingEveryModelWhole)
+{
+    const test::CliResult result = InterruptHalfWay([](test::CliProcess& process) {
+        process.Interrupt();
+        process.Interrupt();
+    });
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_EQ(result.err.find("interrupted after"), std::string::npos) << "it ended before it could tell";
+    EXPECT_LT(ModelsEdited(), kModels / 2) << "the batch ran to its end";
+}
+
+TEST_F(CliTest, SameModelNamedTwiceIsEditedOnce)
+{
+    const std::string model = Write("addon/a.p3d", Model({{"data\\a.paa"}}));
+    const std::string again = (fs::path(Path("addon")) / "." / "a.p3d").string();
+    const test::CliResult result =
+        test::RunCli({"replace", "--from", "data\\", "--to", "x\\data\\", "--in-place", Path("addon"), model, again});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(test::ReadBytes(model), Model({{"x\\data\\a.paa"}}));
+    EXPECT_EQ(result.err, "replace: 1 model changed (1 face), 0 unchanged, 0 failed\n");
 }
 
 class CliRealModelsTest : public CliTest {
@@ -400,7 +458,7 @@ TEST_F(CliRealModelsTest, KatIvTakesAShorterPathAndRefusesALongerOne)
 {
     const std::string model = Copy("kat_iv.p3d");
     const std::string original = test::ReadBytes(model);
-    test::CliResult result = test::RunCli({"replace", "--from", "iv", "--to", "ivv", "--in-place", model});
+    test::CliResult result = test::RunCli({"replace", "--quiet", "--from", "iv", "--to", "ivv", "--in-place", model});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, model + ": LOD 0 face 0: \"\\x\\kat\\addons\\pharma\\models\\iv\\k\" would become 33 bytes "
                                   "long, more than the 31 a texture path holds; the model is not written\n");

@@ -60,4 +60,30 @@ TEST(OrderedWorkersTest, EndsWhenDestroyedBeforeEveryResultIsTaken)
     EXPECT_LT(produced, 300u);
 }
 
+// A batch that is interrupted has started only the first indices: each one
+// started is handed out, and nothing after the first that was not.
+TEST(OrderedWorkersTest, AfterAStopOnlyTheIndicesStartedBeforeItAreHandedOut)
+{
+    for (const unsigned threads : {0u, 4u}) {
+        std::atomic<bool> stop = false;
+        std::atomic<std::size_t> produced = 0;
+        COrderedWorkers<std::size_t> workers(
+            300, threads,
+            [&](std::size_t index) {
+                if (++produced == 20)
+                    stop = true;
+                return index;
+            },
+            [&] { return stop.load(); });
+        std::size_t taken = 0;
+        while (const std::optional<std::size_t> result = workers.Take(taken)) {
+            EXPECT_EQ(*result, taken);
+            ++taken;
+        }
+        EXPECT_EQ(taken, produced.load()) << threads << " threads";
+        EXPECT_GE(taken, 20u);
+        EXPECT_LT(taken, 300u);
+    }
+}
+
 }  // namespace

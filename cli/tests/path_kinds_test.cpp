@@ -173,7 +173,8 @@ TEST_F(PathKindsTest, OverLongSelectionNameRefusesTheModelNamingLodAndSelection)
     ofp.tags = {{name, std::string(9, '\x01')}};
     const std::string bytes = p3dm::Build({{WorkerLod(), ofp}});
     const std::string model = Write("worker.p3d", bytes);
-    const test::CliResult result = test::RunCli({"replace", "--from", "\\ca\\", "--to", "\\myaddon\\ca\\", "--in-place", model});
+    const test::CliResult result =
+        test::RunCli({"replace", "--quiet", "--from", "\\ca\\", "--to", "\\myaddon\\ca\\", "--in-place", model});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, model + ": LOD 1 selection \"" + name +
                               "\": its name would become 69 bytes long, more than the 63 a selection name holds; the model is "

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asks of the file system beyond opening files.
+
+// A file whatever its name: device and inode on POSIX, volume serial number
+// and file index on Windows.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
+enum class FileKind { regular, folder, other };
+
+struct FileFacts {
+    FileKind kind;
+    FileIdentity identity;
+};
+
+// The kind and identity of the file that path leads to, following links;
+// nothing when there is none or it cannot be asked about.
+std::optional<FileFacts> FactsOf(const std::filesystem::path& path);
+
+struct FolderEntry {
+    std::filesystem::path path;  // the folder's path joined with the entry's name
+    FileKind kind;               // that of the file a link leads to
+    bool link;                   // a symbolic link, or on Windows any reparse point
+};
+
+// The entries of folder, without . and ..; raises std::system_error when
+// the folder cannot be read.
+std::vector<FolderEntry> ReadFolder(const std::filesystem::path& folder);
+
+// On Windows, where the shell leaves them to the program, the files and
+// folders whose names match the * and ? of the argument's last part, sorted;
+// nothing at all when the argument has no wildcards, as always elsewhere.
+std::optional<std::vector<std::filesystem::path>> ExpandWildcards(const std::filesystem::path& argument);

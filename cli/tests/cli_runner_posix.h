@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "cli_runner.h"
+
+namespace test {
+
+struct PosixCliEnvironment {
+    std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE of the program
+    bool stderrIsTerminal = false;        // stderr goes to a pseudo-terminal
+};
+
+CliResult RunCli(const std::vector<std::string>& arguments, const PosixCliEnvironment& environment);
+
+// Runs veltrane-cli with folder moved onto a disk of its own that holds
+// diskBytes (a tmpfs in a mount namespace of the program's own, so nothing
+// else sees it); afterwards folder holds what the program left on that disk.
+// Nothing when this system lets no unprivileged mount namespace be made.
+std::optional<CliResult> RunCliOnSmallDisk(const std::string& folder, std::size_t diskBytes,
+                                           const std::vector<std::string>& arguments);
+
+}  // namespace test
