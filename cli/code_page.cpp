@@ -13,7 +13,6 @@ std::string CharacterName(std::string_view text)
         code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
     char number[16];
     std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
-    // Appended piece by piece: GCC 12 at -O3 warns wrongly about "\"" + std::string.
     std::string name = "\"";
     return name.append(text.substr(0, length)).append("\" (").append(number).append(")");
 }

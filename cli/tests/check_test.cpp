@@ -2,18 +2,14 @@
 // files, a root laid out like a P: drive, files in other letter case.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "cli_runner.h"
+#include "cli_fixture.h"
 #include "p3dm_writer.h"
-#include "test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class CheckTest : public ::testing::Test {
+class CheckTest : public test::CliTest {
 protected:
     void SetUp() override
     {
@@ -47,14 +43,6 @@ protected:
         return lod;
     }
 
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        fs::create_directories(fs::path(m_dir.Path(name)).parent_path());
-        return m_dir.Write(name, bytes);
-    }
-    std::string Path(const std::string& name) const { return m_dir.Path(name); }
-
-    test::TempDir m_dir;
     std::string m_model;
 };
 

@@ -49,12 +49,8 @@ int main(int argc, char** argv)
     }
     std::ofstream(folder / "$PBOPREFIX$") << "data\n";
     for (int model = 0; model < 97; model += 2) {
-        for (int texture = 0; texture < 8; ++texture) {
-            // Appended piece by piece: GCC 12 at -O3 warns wrongly about "m" + std::string.
-            std::string name = "m";
-            name.append(std::to_string(model)).append("_tex").append(std::to_string(texture)).append(".paa");
-            std::ofstream(folder / name);
-        }
+        for (int texture = 0; texture < 8; ++texture)
+            std::ofstream(folder / ("m" + std::to_string(model) + "_tex" + std::to_string(texture) + ".paa"));
     }
     return 0;
 }

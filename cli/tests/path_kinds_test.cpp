@@ -4,9 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli_runner.h"
+#include "cli_fixture.h"
 #include "p3dm_writer.h"
-#include "test_support.h"
 
 namespace {
 
@@ -34,12 +33,7 @@ sp3x::Lod OfpLod()
     return lod;
 }
 
-class PathKindsTest : public ::testing::Test {
-protected:
-    std::string Write(const std::string& name, const std::string& bytes) const { return m_dir.Write(name, bytes); }
-
-    test::TempDir m_dir;
-};
+using PathKindsTest = test::CliTest;
 
 TEST_F(PathKindsTest, ListGivesTexturesThenMaterialsThenProxiesOrOnlyTheKindsAskedFor)
 {
