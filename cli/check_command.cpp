@@ -36,8 +36,8 @@ std::vector<fs::path> FilePaths(const std::vector<std::string>& texts)
 // Checks the references of each model against the addons and roots found.
 class CReferenceCheck {
 public:
-    CReferenceCheck(const CheckOptions& options, const CModelBatch& batch)
-        : m_options(options), m_resolver(m_listing, FilePaths(options.roots))
+    CReferenceCheck(const CheckOptions& options, const CModelBatch& batch, CFolderListing& listing)
+        : m_options(options), m_resolver(listing, FilePaths(options.roots))
     {
         for (const fs::path& folder : FilePaths(options.roots))
             m_resolver.AddAddonsBelow(folder);
@@ -77,7 +77,6 @@ private:
     }
 
     const CheckOptions& m_options;
-    CFolderListing m_listing;
     CReferenceResolver m_resolver;
     bool m_bMissing = false;
 };
@@ -124,8 +123,9 @@ BatchResult CheckJson(const CModelBatch& batch, CReferenceCheck& check)
 
 int RunCheck(const CheckOptions& options)
 {
-    const CModelBatch batch(options.paths);
-    CReferenceCheck check(options, batch);
+    CFolderListing listing;
+    const CModelBatch batch(options.paths, listing);
+    CReferenceCheck check(options, batch, listing);
     const BatchResult result = options.json ? CheckJson(batch, check)
                                             : batch.Run([&](const fs::path& path, CModelImage& image) {
                                                   const std::string lines = ReferenceLines(check.Check(image));

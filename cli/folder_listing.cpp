@@ -1,31 +1,31 @@
 #include "cli/folder_listing.h"
 
-#include <system_error>
-
 #include "framework/file_path.h"
 
 namespace fs = std::filesystem;
 
-const CFolderListing::Entries* CFolderListing::List(const fs::path& folder)
+const CFolderListing::Listing& CFolderListing::List(const fs::path& folder)
 {
     const auto [slot, added] = m_listed.try_emplace(FilePathText(folder));
+    Listing& listing = slot->second;
     if (!added)
-        return slot->second.get();
-    auto entries = std::make_unique<Entries>();
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        std::error_code ignored;
-        entries->emplace(FoldedCase(FilePathText(entry->path().filename())),
-                         Entry{entry->path(), entry->is_directory(ignored), entry->is_symlink(ignored)});
+        return listing;
+    try {
+        listing.entries = ReadFolder(folder);
+    } catch (const std::system_error& e) {
+        listing.error = e.code();
     }
-    if (!error)
-        slot->second = std::move(entries);
-    return slot->second.get();
+    for (std::size_t index = 0; index < listing.entries.size(); ++index)
+        listing.byName.emplace(FoldedCase(FilePathText(listing.entries[index].path.filename())), index);
+    return listing;
 }
 
-CFolderListing::Range CFolderListing::Find(const fs::path& folder, std::string_view name)
+std::vector<const FolderEntry*> CFolderListing::Named(const fs::path& folder, std::string_view name)
 {
-    static const Entries kNone;
-    const Entries* entries = List(folder);
-    return entries ? entries->equal_range(FoldedCase(name)) : kNone.equal_range(std::string());
+    const Listing& listing = List(folder);
+    std::vector<const FolderEntry*> named;
+    const auto [first, last] = listing.byName.equal_range(FoldedCase(name));
+    for (auto entry = first; entry != last; ++entry)
+        named.push_back(&listing.entries[entry->second]);
+    return named;
 }

@@ -63,6 +63,12 @@ void PrintPathMessage(const fs::path& path, const std::string& message)
     Print(Stream::err, FailureLine(path, message));
 }
 
+CModelBatch::CModelBatch(const std::vector<std::string>& arguments)
+{
+    CFolderListing listing;
+    m_found = FindModels(arguments, listing);
+}
+
 std::string CModelBatch::BlockHeader(const fs::path& path) const
 {
     return HasSeveralModels() ? "== " + FilePathText(path) + "\n" : std::string();

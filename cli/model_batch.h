@@ -28,7 +28,11 @@ public:
     // Returns the text to print for the model at path.
     using Step = std::function<std::string(const std::filesystem::path& path, CModelImage& image)>;
 
-    explicit CModelBatch(const std::vector<std::string>& arguments) : m_found(FindModels(arguments)) {}
+    explicit CModelBatch(const std::vector<std::string>& arguments);
+    // Reads the folders through listing, so that a folder that the steps
+    // read too is read from the disk once.
+    CModelBatch(const std::vector<std::string>& arguments, CFolderListing& listing)
+        : m_found(FindModels(arguments, listing)) {}
 
     const std::vector<std::filesystem::path>& Models() const { return m_found.paths; }
     bool HasSeveralModels() const { return m_found.paths.size() > 1; }

@@ -22,7 +22,7 @@ bool HasModelExtension(const fs::path& path)
 
 class ModelFinder {
 public:
-    explicit ModelFinder(FoundModels& found) : m_found(found) {}
+    ModelFinder(FoundModels& found, CFolderListing& listing) : m_found(found), m_listing(listing) {}
 
     void AddArgument(const fs::path& argument)
     {
@@ -59,14 +59,12 @@ private:
 
     void AddFolder(const fs::path& folder, std::vector<fs::path>& models)
     {
-        std::vector<FolderEntry> entries;
-        try {
-            entries = ReadFolder(folder);
-        } catch (const std::system_error& e) {
-            m_found.failures.push_back({folder, "cannot read the folder: " + e.code().message()});
+        const CFolderListing::Listing& listing = m_listing.List(folder);
+        if (listing.error) {
+            m_found.failures.push_back({folder, "cannot read the folder: " + listing.error.message()});
             return;
         }
-        for (const FolderEntry& entry : entries) {
+        for (const FolderEntry& entry : listing.entries) {
             m_bSawLink = m_bSawLink || entry.link;
             if (!entry.link && entry.kind == FileKind::folder)
                 AddFolder(entry.path, models);
@@ -76,6 +74,7 @@ private:
     }
 
     FoundModels& m_found;
+    CFolderListing& m_listing;
     bool m_bSawLink = false;
 };
 
@@ -95,10 +94,10 @@ void RemoveDuplicates(std::vector<fs::path>& paths)
 
 }  // namespace
 
-FoundModels FindModels(const std::vector<std::string>& arguments)
+FoundModels FindModels(const std::vector<std::string>& arguments, CFolderListing& listing)
 {
     FoundModels found;
-    ModelFinder finder(found);
+    ModelFinder finder(found, listing);
     for (const std::string& argument : arguments)
         finder.AddArgument(FilePathFromText(argument));
     if (arguments.size() > 1 || finder.MayHoldDuplicates())

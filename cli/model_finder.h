@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/folder_listing.h"
+
 // The models that PATH arguments name (UTF-8 on Windows, bytes elsewhere). A
 // file is taken as given, on Windows once its wildcards are expanded; a
 // folder gives every file below it whose name ends in .p3d, in any letter
@@ -19,4 +21,5 @@ struct FoundModels {
     std::vector<std::filesystem::path> emptyFolders;  // folders read whole that hold no model
 };
 
-FoundModels FindModels(const std::vector<std::string>& arguments);
+// Folders are read through listing, which may serve others after the search.
+FoundModels FindModels(const std::vector<std::string>& arguments, CFolderListing& listing);

@@ -58,6 +58,13 @@ fs::path Absolute(const fs::path& path)
     return (error ? path : absolute).lexically_normal();
 }
 
+// The folder that holds folder; past the top of a relative path, a full one.
+fs::path Parent(const fs::path& folder)
+{
+    const fs::path parent = folder.parent_path();
+    return parent.empty() || parent == folder ? Absolute(folder).parent_path() : parent;
+}
+
 }  // namespace
 
 CReferenceResolver::CReferenceResolver(CFolderListing& listing, std::vector<fs::path> roots)
@@ -67,26 +74,28 @@ CReferenceResolver::CReferenceResolver(CFolderListing& listing, std::vector<fs::
 
 void CReferenceResolver::AddAddonsBelow(const fs::path& folder)
 {
-    const CFolderListing::Entries* entries = m_listing.List(folder);
-    if (!entries)
-        return;
-    for (const auto& [name, entry] : *entries) {
-        if (entry.folder && !entry.link)
+    for (const FolderEntry& entry : m_listing.List(folder).entries) {
+        if (entry.kind == FileKind::folder && !entry.link)
             AddAddonsBelow(entry.path);
-        else if (!entry.folder && name == FoldedCase(kPrefixFile))
-            AddAddon(folder, entry.path);
+    }
+    for (const FolderEntry* prefix : m_listing.Named(folder, kPrefixFile)) {
+        if (prefix->kind == FileKind::regular)
+            AddAddon(folder, prefix->path);
     }
 }
 
+// The folders are taken as named first, as the search for models read them,
+// and above the last of those as full paths.
 void CReferenceResolver::AddAddonAbove(const fs::path& folder)
 {
-    for (fs::path at = Absolute(folder);; at = at.parent_path()) {
+    for (fs::path at = folder.empty() ? fs::path(".") : folder;; at = Parent(at)) {
         if (!m_searchedAbove.insert(FilePathText(at)).second)
             return;  // searched from here up already
-        const auto [first, last] = m_listing.Find(at, kPrefixFile);
-        const auto prefix = std::find_if(first, last, [](const auto& entry) { return !entry.second.folder; });
-        if (prefix != last) {
-            AddAddon(at, prefix->second.path);
+        const std::vector<const FolderEntry*> named = m_listing.Named(at, kPrefixFile);
+        const auto prefix = std::find_if(named.begin(), named.end(),
+                                         [](const FolderEntry* entry) { return entry->kind == FileKind::regular; });
+        if (prefix != named.end()) {
+            AddAddon(at, (*prefix)->path);
             return;
         }
         if (at == at.parent_path())
@@ -131,8 +140,8 @@ ReferenceStatus CReferenceResolver::ResolveAnew(const std::vector<std::string>& 
     }
     bool covered = false;
     for (const fs::path& root : m_roots) {
-        const auto [first, last] = m_listing.Find(root, names.size() > 1 ? names[0] : std::string());
-        if (std::none_of(first, last, [](const auto& entry) { return entry.second.folder; }))
+        const std::vector<const FolderEntry*> first = m_listing.Named(root, names.size() > 1 ? names[0] : std::string());
+        if (std::none_of(first.begin(), first.end(), [](const FolderEntry* entry) { return entry->kind == FileKind::folder; }))
             continue;
         covered = true;
         if (FileExists(root, names, 0))
@@ -146,8 +155,9 @@ ReferenceStatus CReferenceResolver::ResolveAnew(const std::vector<std::string>& 
 bool CReferenceResolver::FileExists(const fs::path& folder, const std::vector<std::string>& names, std::size_t next)
 {
     const bool file = next + 1 == names.size();
-    const auto [first, last] = m_listing.Find(folder, names[next]);
-    return std::any_of(first, last, [&](const auto& entry) {
-        return entry.second.folder != file && (file || FileExists(entry.second.path, names, next + 1));
+    const std::vector<const FolderEntry*> named = m_listing.Named(folder, names[next]);
+    return std::any_of(named.begin(), named.end(), [&](const FolderEntry* entry) {
+        return file ? entry->kind == FileKind::regular
+                    : entry->kind == FileKind::folder && FileExists(entry->path, names, next + 1);
     });
 }
