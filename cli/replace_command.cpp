@@ -94,17 +94,21 @@ public:
         }
         if (changes) {
             ++m_nModelsChanged;
-            m_nFacesChanged += plan.ChangedCount();
+            m_nFacesChanged += plan.FacesChanged();
+            m_nSelectionsChanged += plan.SelectionsChanged();
         }
         return text;
     }
 
-    // "replace: 2 models changed (7 faces), 1 unchanged, 0 failed"
+    // "replace: 2 models changed (7 faces), 1 unchanged, 0 failed", the
+    // proxy selections counted beside the faces when there are any.
     std::string Summary(const BatchResult& result) const
     {
+        const std::string selections = m_nSelectionsChanged ? ", " + Counted(m_nSelectionsChanged, "selection") : "";
         std::string line = "replace: " + Counted(m_nModelsChanged, "model") + (m_options.dryRun ? " would change (" : " changed (") +
-                           Counted(m_nFacesChanged, "face") + "), " + std::to_string(result.done - m_nModelsChanged) +
-                           " unchanged, " + std::to_string(result.failed) + " failed";
+                           Counted(m_nFacesChanged, "face") + selections + "), " +
+                           std::to_string(result.done - m_nModelsChanged) + " unchanged, " + std::to_string(result.failed) +
+                           " failed";
         return line + (m_options.dryRun ? "; nothing was written\n" : "\n");
     }
 
@@ -114,6 +118,7 @@ private:
     CConcurrentSaves m_saves;
     std::atomic<std::size_t> m_nModelsChanged = 0;
     std::atomic<std::size_t> m_nFacesChanged = 0;
+    std::atomic<std::size_t> m_nSelectionsChanged = 0;
 };
 
 }  // namespace

@@ -21,10 +21,23 @@ void CPathReplacement::Add(const PathOccurrence& occurrence)
         return;
     PathChange& change = m_changes[index];
     ++change.count;
+    CountChanged(occurrence);
     if (occurrence.storage == PathStorage::terminated)
         m_sizeChange += static_cast<std::int64_t>(change.newPath.size()) - static_cast<std::int64_t>(change.path.size());
     else
         NoteOverLong(index, occurrence);
+}
+
+void CPathReplacement::CountChanged(const PathOccurrence& occurrence)
+{
+    if (occurrence.kind == PathKind::proxy) {
+        ++m_selectionsChanged;
+        return;
+    }
+    const std::pair face{occurrence.lod, occurrence.face};
+    if (m_lastFaceChanged != face)
+        ++m_facesChanged;
+    m_lastFaceChanged = face;
 }
 
 // The index of the occurrence's change, added at its first occurrence; kUnchanged for a path that stays.

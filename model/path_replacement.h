@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/lead_bytes.h"
@@ -51,8 +52,12 @@ public:
     const std::vector<PathChange>& Changes() const { return m_changes; }
     // The change whose over-long place comes first in the file, or null.
     const PathChange* FirstOverLong() const;
-    // The faces and selections changed in all.
+    // The paths changed in all: per face its texture and its material.
     std::size_t ChangedCount() const;
+    // The faces whose texture or material changes, each once.
+    std::size_t FacesChanged() const { return m_facesChanged; }
+    // The proxy selections whose path changes.
+    std::size_t SelectionsChanged() const { return m_selectionsChanged; }
     // How many bytes the image grows (or, below 0, shrinks) by.
     std::int64_t SizeChange() const { return m_sizeChange; }
 
@@ -82,6 +87,7 @@ private:
 
     void Add(const PathOccurrence& occurrence);
     std::size_t ChangeIndexOf(const PathOccurrence& occurrence);
+    void CountChanged(const PathOccurrence& occurrence);
     void NoteOverLong(std::size_t change, const PathOccurrence& occurrence);
     void IndexChanges();
 
@@ -96,4 +102,8 @@ private:
     std::array<std::string_view, kAllPathKinds.size()> m_recentPath{};  // while planning, by kind
     std::array<std::size_t, kAllPathKinds.size()> m_recentChange;
     std::int64_t m_sizeChange = 0;
+    std::size_t m_facesChanged = 0;
+    std::size_t m_selectionsChanged = 0;
+    // The face counted last: a face's texture and material come one after the other.
+    std::optional<std::pair<std::uint32_t, std::size_t>> m_lastFaceChanged;
 };

@@ -184,6 +184,8 @@ TEST_F(LaterGenerationTest, PlanCountsFacesPerKindAndTheChangeInSize)
     EXPECT_EQ(plan.Changes()[2].kind, PathKind::material);
     EXPECT_EQ(plan.Changes()[2].count, 3u);
     EXPECT_EQ(plan.ChangedCount(), 6u);
+    EXPECT_EQ(plan.FacesChanged(), 4u) << "a face whose texture and material change counts once";
+    EXPECT_EQ(plan.SelectionsChanged(), 0u);
     EXPECT_EQ(plan.SizeChange(), 6 * 6);
 }
 

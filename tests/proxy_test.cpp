@@ -94,6 +94,8 @@ TEST_F(ProxyTest, ReplacementRewritesThePathPartInBothGenerations)
     ASSERT_EQ(plan.Changes().size(), 2u);
     EXPECT_EQ(plan.Changes()[0].path, "\\ca\\weapons\\RPG7_proxy");
     EXPECT_EQ(plan.Changes()[0].count, 1u);
+    EXPECT_EQ(plan.SelectionsChanged(), 2u);
+    EXPECT_EQ(plan.FacesChanged(), 0u);
     ASSERT_TRUE(m_image.ReplacePaths(plan));
 
     // The SP3X name field is written from byte 0, the rest of it zero.

@@ -106,6 +106,7 @@ TEST_F(PathKindsTest, ReplaceEditsEveryKindOrTheOnesAskedForWithEveryOtherByteKe
     const struct {
         std::vector<std::string> kinds;
         std::string dryRun;
+        std::string counted;  // in the summary line
         bool textures, materials, proxies;
     } cases[] = {
         {{},
@@ -115,15 +116,15 @@ TEST_F(PathKindsTest, ReplaceEditsEveryKindOrTheOnesAskedForWithEveryOtherByteKe
          "material\tca\\worker\\data\\W2_worker.rvmat\tmy\\ca\\worker\\data\\W2_worker.rvmat\t1\n"
          "proxy\t\\ca\\weapons\\RPG7_proxy\t\\my\\ca\\weapons\\RPG7_proxy\t2\n"
          "proxy\t\\ca\\weapons\\beretta\t\\my\\ca\\weapons\\beretta\t1\n",
-         true, true, true},
+         "4 faces, 3 selections", true, true, true},
         {{"--kind", "material"},
          "material\tca\\worker\\data\\w1_worker.rvmat\tmy\\ca\\worker\\data\\w1_worker.rvmat\t2\n"
          "material\tca\\worker\\data\\W2_worker.rvmat\tmy\\ca\\worker\\data\\W2_worker.rvmat\t1\n",
-         false, true, false},
+         "3 faces", false, true, false},
         {{"--kind", "proxy"},
          "proxy\t\\ca\\weapons\\RPG7_proxy\t\\my\\ca\\weapons\\RPG7_proxy\t2\n"
          "proxy\t\\ca\\weapons\\beretta\t\\my\\ca\\weapons\\beretta\t1\n",
-         false, false, true},
+         "0 faces, 3 selections", false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kinds.empty() ? "all kinds" : c.kinds[1]);
@@ -140,6 +141,7 @@ TEST_F(PathKindsTest, ReplaceEditsEveryKindOrTheOnesAskedForWithEveryOtherByteKe
 
         result = test::RunCli(arguments);
         EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "replace: 1 model changed (" + c.counted + "), 0 unchanged, 0 failed\n");
         p3dm::Model after = before;
         p3dm::Lod& later = std::get<p3dm::Lod>(after.lods[0]);
         sp3x::Lod& ofp = std::get<sp3x::Lod>(after.lods[1]);
