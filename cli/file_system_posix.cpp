@@ -11,11 +11,14 @@ FileKind KindOf(mode_t mode)
     return S_ISREG(mode) ? FileKind::regular : S_ISDIR(mode) ? FileKind::folder : FileKind::other;
 }
 
-FileKind KindOf(fs::file_type type)
+// The kind of file an entry leads to, from the type the folder gives for
+// it where it can: only links are asked about.
+FileKind KindOf(const fs::directory_entry& entry)
 {
-    return type == fs::file_type::regular ? FileKind::regular
-           : type == fs::file_type::directory ? FileKind::folder
-                                               : FileKind::other;
+    std::error_code ignored;
+    return entry.is_regular_file(ignored) ? FileKind::regular
+           : entry.is_directory(ignored)  ? FileKind::folder
+                                          : FileKind::other;
 }
 
 }  // namespace
@@ -34,7 +37,7 @@ std::vector<FolderEntry> ReadFolder(const fs::path& folder)
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         std::error_code ignored;
-        entries.push_back({entry->path(), KindOf(entry->status(ignored).type()), entry->is_symlink(ignored)});
+        entries.push_back({entry->path(), KindOf(*entry), entry->is_symlink(ignored)});
     }
     if (error)
         throw std::system_error(error);

@@ -8,13 +8,14 @@
 
 void LoadModel(const std::filesystem::path& path, CModelImage& image)
 {
-    // Reading a pipe or a device could wait for ever, or never end.
-    if (const std::optional<FileFacts> facts = FactsOf(path); facts && facts->kind == FileKind::other)
-        throw CCommandFailure("is not a regular file");
     CFile file;
     CFileException error;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error))
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        // The file layer refuses a pipe or a device, which could be read for ever, as it refuses a folder.
+        if (const std::optional<FileFacts> facts = FactsOf(path); facts && facts->kind == FileKind::other)
+            throw CCommandFailure("is not a regular file");
         throw error;
+    }
     image.Load(file, ModelGenerations::ofpAndLater);
     file.Close();
     if (image.m_nSize == 0)

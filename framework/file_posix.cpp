@@ -76,7 +76,7 @@ bool CFile::OpenNamed(const std::filesystem::path& path, const CString& name, st
             *error = CFileException(ErrnoToCause(openError), openError, name);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it changes nothing for the regular file kept open.
     m_hFile = fd;
     m_strFileName = name;
     return true;
