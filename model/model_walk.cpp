@@ -1,6 +1,5 @@
 #include "model/model_walk.h"
 
-#include <bit>
 #include <cstring>
 #include <new>
 
@@ -51,24 +50,11 @@ std::int64_t Sp3xVertexBlockSize(std::int32_t points, std::int32_t normals)
     return static_cast<std::int32_t>(size);
 }
 
-// The offset of the first zero byte at or after offset, or size when there
-// is none. Paths are short: eight bytes at a time beats a call of memchr.
-std::uint64_t FirstZero(const char* data, std::uint64_t offset, std::uint64_t size)
+// The offset of the first zero byte in [offset, end), or end when there is none.
+std::uint64_t FirstZero(const char* data, std::uint64_t offset, std::uint64_t end)
 {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    for (; size - offset >= 8; offset += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + offset, sizeof word);
-        // The high bit of each byte of zeros is set exactly where word has a zero byte.
-        const std::uint64_t zeros = ~(((word & kLow7) + kLow7) | word | kLow7);
-        if (zeros != 0) {
-            const int bit = std::endian::native == std::endian::little ? std::countr_zero(zeros) : std::countl_zero(zeros);
-            return offset + static_cast<unsigned>(bit) / 8;
-        }
-    }
-    while (offset < size && data[offset] != 0)
-        ++offset;
-    return offset;
+    const void* zero = std::memchr(data + offset, 0, end - offset);
+    return zero ? static_cast<std::uint64_t>(static_cast<const char*>(zero) - data) : end;
 }
 
 std::string LodName(std::uint32_t lod) { return "LOD " + std::to_string(lod); }
