@@ -40,25 +40,11 @@ bool LoadIgnoringRefusal(CModelImage& image, const std::uint8_t* data, std::size
     }
 }
 
-// The bytes a path occupies in the image: a whole field, or a string without its zero.
-std::size_t SpanOf(const PathOccurrence& occurrence)
-{
-    switch (occurrence.storage) {
-    case PathStorage::textureField:
-        return kTextureFieldSize;
-    case PathStorage::nameField:
-        return 64;
-    case PathStorage::terminated:
-        break;
-    }
-    return occurrence.stored.size();
-}
-
 std::vector<PathOccurrence> Occurrences(const CModelImage& image)
 {
     std::vector<PathOccurrence> occurrences;
     image.ForEachPath(PathKinds::All(), [&](const PathOccurrence& occurrence) {
-        Require(occurrence.offset + SpanOf(occurrence) <= static_cast<std::size_t>(image.m_nSize),
+        Require(occurrence.offset + StoredSpan(occurrence) <= static_cast<std::size_t>(image.m_nSize),
                 "a path lies outside the image");
         occurrences.push_back(occurrence);
     });
@@ -71,7 +57,7 @@ void CheckIndex(const CModelImage& image)
     std::size_t end = 0;
     for (const PathOccurrence& occurrence : Occurrences(image)) {
         Require(occurrence.offset >= end, "paths overlap or are out of order");
-        end = occurrence.offset + SpanOf(occurrence);
+        end = occurrence.offset + StoredSpan(occurrence);
     }
     Require(image.Layout().endOfLods <= static_cast<std::uint32_t>(image.m_nSize), "the LODs end past the image");
 }
@@ -149,12 +135,12 @@ void ReplaceAndCheck(CModelImage& image, PathKinds kinds, const std::string& sou
         Require(beforeImage.compare(oldEnd, before[i].offset - oldEnd, afterImage, newEnd, after[i].offset - newEnd) == 0,
                 "bytes between paths changed");
         if (expected[i] == before[i].path)
-            Require(beforeImage.compare(before[i].offset, SpanOf(before[i]), afterImage, after[i].offset, SpanOf(after[i])) == 0,
+            Require(beforeImage.compare(before[i].offset, StoredSpan(before[i]), afterImage, after[i].offset, StoredSpan(after[i])) == 0,
                     "an unchanged path was written");
         else
             CheckEditedPath(before[i], after[i], expected[i], afterImage.data());
-        oldEnd = before[i].offset + SpanOf(before[i]);
-        newEnd = after[i].offset + SpanOf(after[i]);
+        oldEnd = before[i].offset + StoredSpan(before[i]);
+        newEnd = after[i].offset + StoredSpan(after[i]);
     }
     Require(beforeImage.compare(oldEnd, std::string::npos, afterImage, newEnd, std::string::npos) == 0,
             "bytes after the last path changed");

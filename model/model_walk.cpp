@@ -16,8 +16,7 @@ constexpr char kEndTag[] = "#EndOfFile#";  // compared with its zero byte
 
 // SP3X
 constexpr std::uint32_t kSp3xFaceSize = 104;
-constexpr std::uint32_t kSp3xTagNameSize = 64;
-constexpr std::uint32_t kSp3xTagHeadSize = kSp3xTagNameSize + 4;
+constexpr std::uint32_t kSp3xTagHeadSize = kTagNameFieldSize + 4;
 
 // P3DM: a face is its vertex count, four vertex slots and its flags, then
 // two zero-terminated strings.
@@ -205,9 +204,9 @@ void CModelWalk::SkipSp3xTags(std::uint32_t lod)
     do {
         const std::uint64_t tagOffset = Position();
         ReadRecord(head, kSp3xTagHeadSize, [lod] { return "the tag list of " + LodName(lod); });
-        const std::string_view name(head, strnlen(head, kSp3xTagNameSize));
-        SkipForward(Int32At(head + kSp3xTagNameSize), tagOffset, [name, lod] {
-            return TagLabel(name.substr(0, kSp3xTagNameSize - 1), lod);
+        const std::string_view name(head, strnlen(head, kTagNameFieldSize));
+        SkipForward(Int32At(head + kTagNameFieldSize), tagOffset, [name, lod] {
+            return TagLabel(name.substr(0, kTagNameFieldSize - 1), lod);
         });
         NoteProxy(tagOffset, name, lod);
     } while (std::memcmp(head, kEndTag, sizeof kEndTag) != 0);

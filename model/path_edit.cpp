@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kNameFieldSize = 64;
-
 // The pieces of an edited string: a proxy keeps the text around its path.
 struct EditedText {
     std::string_view before;
@@ -99,9 +97,9 @@ private:
 // The name is put together beside the field: its pieces may lie in it.
 void WriteNameField(char* field, const EditedText& name)
 {
-    char written[kNameFieldSize] = {};
+    char written[kTagNameFieldSize] = {};
     name.CopyTo(written);
-    std::memcpy(field, written, kNameFieldSize);
+    std::memcpy(field, written, kTagNameFieldSize);
 }
 
 // Texture fields are rewritten by the dialog's own substitution, which gives
@@ -124,7 +122,7 @@ void ApplyEdits(const CModelImage& image, const CPathReplacement& plan, Edits& e
         if (occurrence.storage == PathStorage::textureField)
             textures.Apply(edits.Field(occurrence.offset, kTextureFieldSize));  // as planned
         else if (occurrence.storage == PathStorage::nameField)
-            WriteNameField(edits.Field(occurrence.offset, kNameFieldSize), text);
+            WriteNameField(edits.Field(occurrence.offset, kTagNameFieldSize), text);
         else
             edits.ReplaceString(occurrence.offset, occurrence.stored.size(), text);
         moved(occurrence, offset, text.Size());

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/path_kind.h"
+#include "model/texture_field.h"
 
 // How a path's text is stored in the image.
 enum class PathStorage : std::uint8_t {
@@ -30,5 +31,16 @@ struct PathOccurrence {
 // The bytes of a field that hold text at most: the rest of the field keeps a zero.
 constexpr std::size_t FieldTextLimit(PathStorage storage)
 {
-    return storage == PathStorage::textureField ? 31 : storage == PathStorage::nameField ? 63 : SIZE_MAX;
+    return storage == PathStorage::textureField ? kMaxTexturePath
+           : storage == PathStorage::nameField  ? kMaxTagName
+                                                : SIZE_MAX;
+}
+
+// The bytes a path takes in the image: its whole field, or a string's text
+// without its zero.
+inline std::size_t StoredSpan(const PathOccurrence& occurrence)
+{
+    return occurrence.storage == PathStorage::textureField ? kTextureFieldSize
+           : occurrence.storage == PathStorage::nameField  ? kTagNameFieldSize
+                                                           : occurrence.stored.size();
 }

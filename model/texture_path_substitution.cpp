@@ -1,6 +1,5 @@
 #include "model/texture_path_substitution.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "model/model_image.h"

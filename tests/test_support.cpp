@@ -76,11 +76,8 @@ std::string BytesOutsidePaths(const CModelImage& image)
     std::string outside;
     std::size_t copied = 0;
     image.ForEachPath(PathKinds::All(), [&](const PathOccurrence& path) {
-        const std::size_t span = path.storage == PathStorage::textureField ? kTextureFieldSize
-                                 : path.storage == PathStorage::nameField  ? 64
-                                                                           : path.stored.size();
         outside.append(bytes, copied, path.offset - copied);
-        copied = path.offset + span;
+        copied = path.offset + StoredSpan(path);
     });
     return outside.append(bytes, copied);
 }
