@@ -72,7 +72,7 @@ same "veltrane-cli list samples/crate.p3d" "$(printf '%s\n' 'data\crate_label.pa
 page=$root/usr/share/man/man1/veltrane-cli.1.gz
 MANWIDTH=200 man --warnings=w -l "$page" >"$work/page.txt" 2>"$work/page.log"
 [ ! -s "$work/page.log" ] || { cat "$work/page.log" >&2; fail "the man page has roff errors"; }
-grep -Eq "veltrane-cli +- +list and rewrite" "$work/page.txt" || fail "the man page has no NAME"
+grep -Eq "veltrane-cli +- +list, rewrite and check" "$work/page.txt" || fail "the man page has no NAME"
 grep -q "veltrane-cli $version" "$work/page.txt" || fail "the man page does not name version $version"
 grep -q "Usage: veltrane-cli list" "$work/page.txt" || fail "the man page lacks the commands' help"
 
