@@ -2,6 +2,8 @@
 // files, a root laid out like a P: drive, files in other letter case.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
@@ -98,6 +100,20 @@ TEST_F(CheckTest, SeveralModelsHeadOnlyTheirOwnLinesAndAddonsBelowAFolderAreFoun
     EXPECT_EQ(result.out, "== " + m_model + "\nmissing\ttexture\tvt\\props\\data\\missing.paa\nmissing\ttexture\tvt\\props\\extra\\z.paa\n" +
                               "== " + Path("elsewhere/uses_extra.p3d") + "\nmissing\ttexture\tvt\\props\\extra\\gone.paa\n");
     EXPECT_NE(result.err.find(Path("addons/vt_props/box.p3d")), std::string::npos) << result.err;
+}
+
+// A model's paths are bytes of its author's code page; with --code-page they
+// match the names on the disk, whatever the system's code page.
+TEST_F(CheckTest, CodePageMatchesPathsOutsideAsciiWithTheFilesNames)
+{
+    std::ofstream(std::filesystem::path(Path("addons/vt_props/data")) / std::filesystem::path(u8"caf\u00e9.paa"));
+    const std::string cafe = Write("addons/vt_props/cafe.p3d", p3dm::Build({{p3dm::LodWithPaths({
+                                                                   {"vt\\props\\data\\caf\xE9.paa", ""},  // in code page 1252
+                                                                   {"vt\\props\\data\\th\xE9.paa", ""},
+                                                               })}}));
+    const test::CliResult result = test::RunCli({"check", "--code-page", "1252", cafe});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, "missing\ttexture\tvt\\props\\data\\th\xC3\xA9.paa\n");
 }
 
 TEST_F(CheckTest, JsonListsEachModelsReferences)
