@@ -30,7 +30,6 @@ public:
 
     constexpr void Add(PathKind kind) { m_bits |= Bit(kind); }
     constexpr bool Has(PathKind kind) const { return (m_bits & Bit(kind)) != 0; }
-    constexpr bool IsEmpty() const { return m_bits == 0; }
 
 private:
     static constexpr std::uint8_t Bit(PathKind kind) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(kind)); }
