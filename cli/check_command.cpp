@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli/exit_status.h"
+#include "cli/json_batch.h"
 #include "cli/json_bytes.h"
 #include "cli/model_batch.h"
 #include "cli/output.h"
@@ -107,18 +108,6 @@ nlohmann::ordered_json ReferencesJson(const std::vector<Reference>& references)
     return json;
 }
 
-BatchResult CheckJson(const CModelBatch& batch, CReferenceCheck& check)
-{
-    nlohmann::ordered_json models = nlohmann::ordered_json::array();
-    const BatchResult result = batch.Run([&](const fs::path& path, CModelImage& image) {
-        models.push_back({{"path", JsonBytes(FilePathText(path))}, {"references", ReferencesJson(check.Check(image))}});
-        return std::string();
-    });
-    Print(Stream::out,
-          nlohmann::ordered_json{{"models", models}}.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
-    return result;
-}
-
 }  // namespace
 
 int RunCheck(const CheckOptions& options)
@@ -126,10 +115,13 @@ int RunCheck(const CheckOptions& options)
     CFolderListing listing;
     const CModelBatch batch(options.paths, listing);
     CReferenceCheck check(options, batch, listing);
-    const BatchResult result = options.json ? CheckJson(batch, check)
-                                            : batch.Run([&](const fs::path& path, CModelImage& image) {
-                                                  const std::string lines = ReferenceLines(check.Check(image));
-                                                  return lines.empty() ? lines : batch.BlockHeader(path) + lines;
-                                              });
+    const auto json = [&check](const fs::path& path, const CModelImage& image) -> nlohmann::ordered_json {
+        return {{"path", JsonBytes(FilePathText(path))}, {"references", ReferencesJson(check.Check(image))}};
+    };
+    const auto lines = [&](const fs::path& path, CModelImage& image) {
+        const std::string text = ReferenceLines(check.Check(image));
+        return text.empty() ? text : batch.BlockHeader(path) + text;
+    };
+    const BatchResult result = options.json ? RunJsonBatch(batch, json) : batch.Run(lines);
     return check.FoundMissing() && result.status == kAllDone ? kSomeFailed : result.status;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cli/json_batch.h"
 #include "cli/json_bytes.h"
 #include "cli/lod_format_name.h"
 #include "cli/model_batch.h"
@@ -65,25 +66,16 @@ nlohmann::ordered_json ModelJson(const std::filesystem::path& path, const CModel
     return model;
 }
 
-int ListJson(const CModelBatch& batch, PathKinds kinds)
-{
-    nlohmann::ordered_json models = nlohmann::ordered_json::array();
-    const BatchResult result = batch.Run([&](const std::filesystem::path& path, CModelImage& image) {
-        models.push_back(ModelJson(path, image, kinds));
-        return std::string();
-    });
-    Print(Stream::out,
-          nlohmann::ordered_json{{"models", models}}.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
-    return result.status;
-}
-
 }  // namespace
 
 int RunList(const ListOptions& options)
 {
     const CModelBatch batch(options.paths);
     if (options.json)
-        return ListJson(batch, options.kinds);
+        return RunJsonBatch(batch, [&options](const std::filesystem::path& path, const CModelImage& image) {
+                   return ModelJson(path, image, options.kinds);
+               })
+            .status;
     return batch
         .Run([&](const std::filesystem::path& path, CModelImage& image) {
             return batch.BlockHeader(path) + (options.faces ? FaceLines(image) : PathLines(image, options.kinds));
