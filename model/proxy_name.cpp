@@ -4,12 +4,18 @@ namespace {
 
 constexpr std::string_view kPrefix = "proxy:";
 
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Letters in any case; every other byte exactly.
 bool StartsWithPrefix(std::string_view name)
 {
     if (name.size() < kPrefix.size())
         return false;
     for (std::size_t i = 0; i < kPrefix.size(); ++i) {
-        if ((name[i] | 0x20) != kPrefix[i])  // ':' is unchanged by the bit
+        if (LowerAscii(name[i]) != kPrefix[i])
             return false;
     }
     return true;

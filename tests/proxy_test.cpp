@@ -27,6 +27,8 @@ TEST(ProxyPathPart, IsTheTextBetweenTheProxyPrefixInAnyCaseAndTheIndex)
         {"proxy:", std::nullopt},
         {"proxy:01", std::nullopt},
         {"proxyx:a.01", std::nullopt},
+        {"proxy\x1A" "a.01", std::nullopt},  // 0x1A is ':' but for the bit of letter case
+        {"PROXY\x1A" "a.01", std::nullopt},
         {" proxy:a.01", std::nullopt},
         {"#Property#", std::nullopt},
     };
