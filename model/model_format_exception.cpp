@@ -20,3 +20,22 @@ CModelFormatException LaterFormatException(const CString& fileName)
             "is in the later MLOD format (its LODs begin with P3DM), which this tool does not edit; only OFP models "
             "with SP3X LODs can be opened. veltrane-cli edits models of the later format."};
 }
+
+CModelFormatException ForeignFileException(const CString& fileName, const std::string& what, std::uint64_t offset)
+{
+    return {CModelFormatException::foreign, fileName,
+            "is not an MLOD model: " + what + " (offset " + std::to_string(offset) + ")"};
+}
+
+CModelFormatException BinarizedModelException(const CString& fileName, std::optional<std::uint32_t> version)
+{
+    const std::string odol = version ? "ODOL version " + std::to_string(*version) : std::string("ODOL");
+    return {CModelFormatException::binarized, fileName,
+            "is a binarized model (" + odol + "): only MLOD source models can be read"};
+}
+
+CModelFormatException LfsPointerException(const CString& fileName)
+{
+    return {CModelFormatException::lfsPointer, fileName,
+            "is a Git LFS pointer, not the model (fetch it with git lfs pull)"};
+}

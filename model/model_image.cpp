@@ -25,7 +25,7 @@ void CModelImage::Load(CFile& file)
 }
 
 // The file is read as the walk goes, so that the walk finds its bytes in the caches.
-void CModelImage::Load(CFile& file, ModelGenerations accepted)
+void CModelImage::Load(CFile& file, ModelGenerations accepted, ModelIdentification identification)
 {
     const std::int32_t size = ModelFileSize(file);
     if (size == 0) {
@@ -34,29 +34,31 @@ void CModelImage::Load(CFile& file, ModelGenerations accepted)
     }
     ModelBytes bytes{AllocateModelBuffer(size), size};
     CModelFileFeed feed(file, bytes.data.get(), static_cast<std::uint64_t>(size));
-    Index(std::move(bytes), file.GetFilePath(), accepted, &feed);
+    Index(std::move(bytes), file.GetFilePath(), accepted, identification, &feed);
 }
 
-void CModelImage::Load(ModelBytes bytes, const CString& fileName, ModelGenerations accepted)
+void CModelImage::Load(ModelBytes bytes, const CString& fileName, ModelGenerations accepted,
+                       ModelIdentification identification)
 {
     if (bytes.size == 0) {
         m_nSize = 0;
         return;
     }
-    Index(std::move(bytes), fileName, accepted, nullptr);
+    Index(std::move(bytes), fileName, accepted, identification, nullptr);
 }
 
-void CModelImage::Index(ModelBytes bytes, const CString& fileName, ModelGenerations accepted, CImageFeed* feed)
+void CModelImage::Index(ModelBytes bytes, const CString& fileName, ModelGenerations accepted,
+                        ModelIdentification identification, CImageFeed* feed)
 {
     const bool ofpOnly = accepted == ModelGenerations::ofpOnly;
     ModelIndex index;
     try {
-        index = CModelWalk(bytes.data.get(), bytes.size, fileName, feed).Run();
+        index = CModelWalk(bytes.data.get(), bytes.size, fileName, identification, feed).Run();
         if (feed)
             feed->FillThrough(static_cast<std::uint64_t>(bytes.size));  // the bytes after the last LOD
-    } catch (const CModelFormatException&) {
-        // Whatever a walk of the later generation meets first, it is named as such.
-        if (ofpOnly && FirstLodIsLaterFormat(bytes))
+    } catch (const CModelFormatException& e) {
+        // Whatever damage a walk of the later generation meets first, it is named as such.
+        if (ofpOnly && e.m_cause == CModelFormatException::damaged && FirstLodIsLaterFormat(bytes))
             throw LaterFormatException(fileName);
         throw;
     }

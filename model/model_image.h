@@ -9,6 +9,7 @@
 #include "framework/ansi_string.h"
 #include "framework/file.h"
 #include "framework/lead_bytes.h"
+#include "model/load_rules.h"
 #include "model/model_bytes.h"
 #include "model/model_layout.h"
 #include "model/path_occurrence.h"
@@ -16,10 +17,6 @@
 
 class CPathReplacement;
 struct ModelIndex;
-
-// Which generations of levels of detail a load takes: the dialog edits OFP's
-// only, veltrane-cli both.
-enum class ModelGenerations { ofpOnly, ofpAndLater };
 
 // One MLOD model held as a single byte image, with the texture field of every
 // SP3X face indexed in file order (m_textureFields) and the layout of every
@@ -33,14 +30,16 @@ public:
     CModelImage& operator=(const CModelImage&) = delete;
 
     // Replaces the image by the whole content of file and indexes it, taking
-    // OFP's levels of detail only.
+    // OFP's levels of detail only, with no signature compared.
     void Load(CFile& file);
-    void Load(CFile& file, ModelGenerations accepted);
+    void Load(CFile& file, ModelGenerations accepted,
+              ModelIdentification identification = ModelIdentification::none);
     // The same for bytes read already; fileName names them in a refusal.
     // Empty bytes set m_nSize to 0 and keep the previous image and index.
-    // A refusal (damage, the later generation where it is not taken, no
-    // memory) leaves the image exactly as it was.
-    void Load(ModelBytes bytes, const CString& fileName, ModelGenerations accepted);
+    // A refusal (damage, the later generation where it is not taken, a file
+    // that is not an MLOD model, no memory) leaves the image exactly as it was.
+    void Load(ModelBytes bytes, const CString& fileName, ModelGenerations accepted,
+              ModelIdentification identification = ModelIdentification::none);
     // Writes the whole image at the file's position; writes nothing when empty.
     void Write(CFile& file) const;
     // Exchanges the models that two images hold; nothing can fail.
@@ -74,7 +73,8 @@ public:
 
 private:
     // Walks bytes, filled by feed as the walk goes when there is one, and takes them.
-    void Index(ModelBytes bytes, const CString& fileName, ModelGenerations accepted, CImageFeed* feed);
+    void Index(ModelBytes bytes, const CString& fileName, ModelGenerations accepted,
+               ModelIdentification identification, CImageFeed* feed);
     void Adopt(ModelBytes bytes, ModelIndex index);
     PathOccurrence TextureOf(std::uint32_t lod, const LodSummary& summary, std::size_t face) const;
     // The material of the P3DM face whose texture is given: the string after it.

@@ -1,7 +1,9 @@
 #include "model/model_walk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "model/model_format_exception.h"
 #include "model/proxy_name.h"
@@ -13,6 +15,11 @@ constexpr std::uint32_t kFileHeaderSize = 12;
 constexpr std::uint32_t kLodHeaderSize = 28;
 constexpr std::int64_t kLodGapSize = 4;
 constexpr char kEndTag[] = "#EndOfFile#";  // compared with its zero byte
+constexpr std::string_view kMlodSignature = "MLOD";
+constexpr std::string_view kBinarizedSignature = "ODOL";
+constexpr std::string_view kLfsPointerStart = "version https://git-lfs";
+constexpr std::string_view kSp3xSignature = "SP3X";
+constexpr std::string_view kP3dmSignature = "P3DM";
 
 // SP3X
 constexpr std::uint32_t kSp3xFaceSize = 104;
@@ -72,9 +79,11 @@ std::string TagLabel(std::string_view name, std::uint32_t lod)
 
 }  // namespace
 
-CModelWalk::CModelWalk(char* data, std::int32_t size, CString fileName, CImageFeed* feed)
-    : m_data(data), m_size(size), m_fileName(std::move(fileName)),
-      m_view(data, static_cast<std::uint32_t>(size)), m_feed(feed), m_filled(feed ? 0 : static_cast<std::uint64_t>(size))
+CModelWalk::CModelWalk(char* data, std::int32_t size, CString fileName, ModelIdentification identification,
+                       CImageFeed* feed)
+    : m_data(data), m_size(size), m_fileName(std::move(fileName)), m_view(data, static_cast<std::uint32_t>(size)),
+      m_bIdentify(identification == ModelIdentification::bySignatures), m_feed(feed),
+      m_filled(feed ? 0 : static_cast<std::uint64_t>(size))
 {
 }
 
@@ -125,6 +134,8 @@ std::string_view CModelWalk::TerminatedString(Describe what)
 
 ModelIndex CModelWalk::Run()
 {
+    if (m_bIdentify)
+        IdentifyFile();
     unsigned char header[kFileHeaderSize] = {};
     ReadRecord(header, kFileHeaderSize, [] { return std::string("the file header"); });
     const std::int32_t lodCount = Int32At(header + 8);
@@ -132,6 +143,22 @@ ModelIndex CModelWalk::Run()
         WalkLod(static_cast<std::uint32_t>(lod));
     m_index.layout.endOfLods = static_cast<std::uint32_t>(Position());
     return std::move(m_index);
+}
+
+void CModelWalk::IdentifyFile()
+{
+    const auto head = std::min<std::uint64_t>(static_cast<std::uint64_t>(m_size), kLfsPointerStart.size());
+    Need(head);
+    const std::string_view start(m_data, head);
+    if (start.starts_with(kBinarizedSignature)) {
+        const std::optional<std::uint32_t> version =
+            head >= 8 ? std::optional(static_cast<std::uint32_t>(Int32At(m_data + 4))) : std::nullopt;
+        throw BinarizedModelException(m_fileName, version);
+    }
+    if (start == kLfsPointerStart)
+        throw LfsPointerException(m_fileName);
+    if (!start.starts_with(kMlodSignature))
+        throw ForeignFileException(m_fileName, "it does not begin with MLOD", 0);
 }
 
 // No model holds more faces of a generation than fit in the rest of the file,
@@ -158,8 +185,11 @@ void CModelWalk::WalkLod(std::uint32_t lod)
     const std::uint64_t headerOffset = Position();
     char header[kLodHeaderSize] = {};
     ReadRecord(header, kLodHeaderSize, [lod] { return "the header of " + LodName(lod); });
+    const std::string_view signature(header, 4);
+    if (m_bIdentify && signature != kSp3xSignature && signature != kP3dmSignature)
+        throw ForeignFileException(m_fileName, LodName(lod) + " begins with neither SP3X nor P3DM", headerOffset);
     LodSummary summary;
-    summary.format = std::memcmp(header, "P3DM", 4) == 0 ? LodFormat::p3dm : LodFormat::sp3x;
+    summary.format = signature == kP3dmSignature ? LodFormat::p3dm : LodFormat::sp3x;
     summary.firstFace = m_index.layout.FaceCount();
     ReserveIndex(summary.format);
     const auto blockName = [lod] { return "the points and normals block of " + LodName(lod); };

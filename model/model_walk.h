@@ -6,6 +6,7 @@
 
 #include "framework/ansi_string.h"
 #include "framework/mem_file.h"
+#include "model/load_rules.h"
 #include "model/model_bytes.h"
 #include "model/model_layout.h"
 
@@ -21,17 +22,20 @@ struct ModelIndex {
 // generation, anything else as OFP's SP3X. It reads only the counts, sizes and
 // strings it needs and stops with CModelFormatException (damaged) where the
 // structure leaves the image, runs backwards or breaks the format's rules, so
-// it always ends.
+// it always ends. Identifying by signatures, it first refuses what is not an
+// MLOD model, naming it for what it is (see ModelIdentification).
 class CModelWalk {
 public:
     // A walk of an image that is filled already, or that feed fills as the walk needs it.
-    CModelWalk(char* data, std::int32_t size, CString fileName, CImageFeed* feed = nullptr);
+    CModelWalk(char* data, std::int32_t size, CString fileName,
+               ModelIdentification identification = ModelIdentification::none, CImageFeed* feed = nullptr);
     CModelWalk(const CModelWalk&) = delete;
     CModelWalk& operator=(const CModelWalk&) = delete;
 
     ModelIndex Run();
 
 private:
+    void IdentifyFile();
     void WalkLod(std::uint32_t lod);
     std::size_t IndexSp3xFaces(std::uint32_t lod, std::int32_t faceCount);
     void SkipSp3xTags(std::uint32_t lod);
@@ -61,6 +65,7 @@ private:
     std::int32_t m_size;
     CString m_fileName;
     CMemFile m_view;
+    bool m_bIdentify;
     CImageFeed* m_feed;
     std::uint64_t m_filled;  // the bytes of the image that can be read
     ModelIndex m_index;

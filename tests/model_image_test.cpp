@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -180,13 +181,63 @@ TEST_F(ModelImageTest, WriteGivesBackEveryByteButTheEditedFields)
     EXPECT_EQ(WrittenBytes(), expected);
 }
 
-TEST_F(ModelImageTest, FileHeaderAndLodHeaderBytesAreNotExamined)
+// The dialog's load compares no signature; one that identifies the file
+// refuses what is not an MLOD model, naming it for what it is.
+TEST_F(ModelImageTest, SignaturesAreComparedOnlyByALoadThatIdentifiesTheFile)
 {
-    std::string bytes = sp3x::Build(sp3x::Model{{sp3x::LodWithTextures({"a.paa"})}});
-    std::memset(bytes.data(), 0xEE, 8);
-    std::memset(bytes.data() + 12, 0xDD, 12);
-    Load(bytes);
-    EXPECT_EQ(test::FieldTexts(m_image), std::vector<std::string>{"a.paa"});
+    const std::string good = sp3x::Build(sp3x::Model{{sp3x::LodWithTextures({"a.paa"})}});
+    const std::string twoLods = sp3x::Build(sp3x::Model{{sp3x::LodWithTextures({"a.paa"}), sp3x::LodWithTextures({"b.paa"})}});
+    const std::size_t secondLod = twoLods.size() - (good.size() - 12);
+    const auto overwritten = [](std::string bytes, std::size_t at, const std::string& with) {
+        return bytes.replace(at, with.size(), with);
+    };
+    const std::string lfsPointer =
+        "version https://git-lfs.github.com/spec/v1\noid sha256:4d7a2146\nsize 6219\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<CModelFormatException::Cause> unidentified;  // nothing: the dialog's load takes it
+        std::optional<CModelFormatException::Cause> identified;
+        std::string problem;  // of the identifying load
+    } cases[] = {
+        {"file signature", overwritten(good, 0, std::string(8, '\xEE')), std::nullopt, CModelFormatException::foreign,
+         "is not an MLOD model: it does not begin with MLOD (offset 0)"},
+        {"lower-case file signature", overwritten(good, 0, "mlod"), std::nullopt, CModelFormatException::foreign,
+         "is not an MLOD model: it does not begin with MLOD (offset 0)"},
+        {"LOD signature", overwritten(good, 12, std::string(12, '\xDD')), std::nullopt, CModelFormatException::foreign,
+         "is not an MLOD model: LOD 0 begins with neither SP3X nor P3DM (offset 12)"},
+        {"second LOD's signature", overwritten(twoLods, secondLod, "SP3x"), std::nullopt, CModelFormatException::foreign,
+         "is not an MLOD model: LOD 1 begins with neither SP3X nor P3DM (offset " + std::to_string(secondLod) + ")"},
+        {"version and LOD versions", overwritten(overwritten(good, 4, "\xEE\xEE\xEE\xEE"), 16, std::string(8, '\xDD')),
+         std::nullopt, std::nullopt, ""},
+        // The LOD count of a small binarized model reads 0: the dialog takes it for an empty model.
+        {"binarized model", "ODOL\x32\0\0\0\0\0\0\0"s + std::string(40, '\x07'), std::nullopt,
+         CModelFormatException::binarized, "is a binarized model (ODOL version 50): only MLOD source models can be read"},
+        {"binarized model too short for a version", "ODOL", CModelFormatException::damaged,
+         CModelFormatException::binarized, "is a binarized model (ODOL): only MLOD source models can be read"},
+        {"Git LFS pointer", lfsPointer, CModelFormatException::damaged, CModelFormatException::lfsPointer,
+         "is a Git LFS pointer, not the model (fetch it with git lfs pull)"},
+        {"text", "hello", CModelFormatException::damaged, CModelFormatException::foreign,
+         "is not an MLOD model: it does not begin with MLOD (offset 0)"},
+    };
+    const auto causeOfLoad = [this](const std::string& bytes, ModelIdentification identification,
+                                    std::string* problem) -> std::optional<CModelFormatException::Cause> {
+        try {
+            m_image.Load(CopyModelBytes(bytes, test::kModelName), test::kModelName, ModelGenerations::ofpAndLater,
+                         identification);
+            return std::nullopt;
+        } catch (const CModelFormatException& e) {
+            *problem = e.GetProblem();
+            return e.m_cause;
+        }
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_EQ(causeOfLoad(c.bytes, ModelIdentification::none, &problem), c.unidentified) << c.name << ": " << problem;
+        problem.clear();
+        EXPECT_EQ(causeOfLoad(c.bytes, ModelIdentification::bySignatures, &problem), c.identified) << c.name;
+        EXPECT_EQ(problem, c.problem) << c.name;
+    }
 }
 
 struct Damage {
