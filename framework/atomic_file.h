@@ -9,8 +9,10 @@
 // Replaces a file all or nothing. Open (or the constructor) creates a
 // temporary file in the target's folder, and the caller writes the new
 // content to GetFile(). Commit flushes and closes it and renames it over the
-// target in one step, keeping the target's permissions (POSIX) or attributes
-// (Windows). Until Commit succeeds the target stays exactly as it was, and at
+// target in one step, keeping the target's owner where allowed and
+// permissions (POSIX) or attributes (Windows). A target that the user may not
+// write (POSIX permissions, the Windows read-only attribute) is refused as
+// access denied, as is a folder. Until Commit succeeds the target stays exactly as it was, and at
 // no moment is it missing; without Commit the destructor removes the
 // temporary file. Every failure raises CFileException naming the target,
 // except that of Open, which fills the file-error record as CFile::Open does,

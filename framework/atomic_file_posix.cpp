@@ -101,6 +101,9 @@ void CAtomicFile::CreateTemporary()
 {
     m_replacedPath = ResolvedTarget(m_targetPath);
     const bool replacing = ExistingFile(m_replacedPath, m_strTargetName).has_value();
+    // A file that this user may not write is not replaced either, though the folder would allow it.
+    if (replacing && ::faccessat(AT_FDCWD, m_replacedPath.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        throw ErrnoException(EACCES, m_strTargetName);
     const fs::path folder = FolderOf(m_replacedPath);
     for (;;) {
         m_tempPath = folder / RandomName();

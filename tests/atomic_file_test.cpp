@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "framework/atomic_file.h"
@@ -40,7 +42,10 @@ protected:
 
 TEST_F(AtomicFileTest, CommitReplacesTheContentAndKeepsThePermissionBits)
 {
-    for (const mode_t mode : {0640, 0755, 0400}) {
+    std::vector<mode_t> modes = {0640, 0755};
+    if (geteuid() == 0)
+        modes.push_back(0400);  // root may write a file whatever its mode, and the mode stays
+    for (const mode_t mode : modes) {
         const std::string path = m_dir.Write("model.p3d", "old content, longer than the new one");
         chmod(path.c_str(), mode);
         Save(path, "new content");
@@ -79,6 +84,41 @@ TEST_F(AtomicFileTest, SymbolicLinkStaysALinkToTheReplacedFile)
     EXPECT_TRUE(fs::is_symlink(m_dir.Path("link.p3d")));
     EXPECT_EQ(test::ReadBytes(real), "new");
     EXPECT_EQ(Names(), (std::vector<std::string>{"link.p3d", "real.p3d"}));
+}
+
+// The cause with which a save over path fails, run as nobody when this
+// process is root; none when it succeeds.
+int CauseOfSaveByAnotherUser(const std::string& path)
+{
+    const auto cause = [&path] {
+        try {
+            CAtomicFile file(path.c_str());
+            return static_cast<int>(CFileException::none);
+        } catch (const CFileException& e) {
+            return static_cast<int>(e.m_cause);
+        }
+    };
+    if (geteuid() != 0)
+        return cause();
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 ? cause() : 100);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A file that the user may not write is not replaced, though a new file
+// could take its place in its folder.
+TEST_F(AtomicFileTest, TargetTheUserMayNotWriteIsRefused)
+{
+    chmod(m_dir.Path("").c_str(), 0777);
+    const std::string path = m_dir.Write("model.p3d", "old");
+    if (geteuid() != 0)
+        chmod(path.c_str(), 0444);  // as root the file stays root's, and nobody tries
+    EXPECT_EQ(CauseOfSaveByAnotherUser(path), CFileException::accessDenied);
+    EXPECT_EQ(test::ReadBytes(path), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"model.p3d"});
 }
 
 // A folder that this process may not create files in: root writes into any
