@@ -44,8 +44,8 @@ public:
             m_resolver.AddAddonsBelow(folder);
         for (const fs::path& argument : FilePaths(options.paths))
             m_resolver.AddAddonsBelow(argument);
-        for (const fs::path& model : batch.Models())
-            m_resolver.AddAddonAbove(model.parent_path());
+        for (const FoundModel& model : batch.Models())
+            m_resolver.AddAddonAbove(model.path.parent_path());
     }
 
     // The references of image to report, by kind, each kind as list sorts its paths.
@@ -122,6 +122,10 @@ int RunCheck(const CheckOptions& options)
         const std::string text = ReferenceLines(check.Check(image));
         return text.empty() ? text : batch.BlockHeader(path) + text;
     };
-    const BatchResult result = options.json ? RunJsonBatch(batch, json) : batch.Run(lines);
-    return check.FoundMissing() && result.status == kAllDone ? kSomeFailed : result.status;
+    const BatchResult result = options.json ? RunJsonBatch(batch, json, JsonFailures::listed) : batch.Run(lines);
+    if (result.status == kInterrupted)
+        return kInterrupted;
+    if (result.failed > 0)
+        return kUnreadable;
+    return check.FoundMissing() ? kSomeFailed : kAllDone;
 }

@@ -22,16 +22,29 @@ constexpr const char* kDescription =
     "check tells which of these references point at no file.\n"
     "PATH is a model file or a folder; a folder means every file below it whose name\n"
     "ends in .p3d (any letter case), in sorted path order. On Windows the last part of\n"
-    "PATH may hold the wildcards * and ?.\n"
+    "PATH may hold the wildcards * and ?. Only MLOD models are read: binarized models\n"
+    "(ODOL) and Git LFS pointers found in folders or by wildcards are skipped and\n"
+    "counted in one line on stderr; named one by one, each is a failure.\n"
     "Exit status: 0 every model done; 1 one or more models failed, each with one line\n"
     "on stderr, the others processed; 2 bad usage; 130 stopped by Ctrl-C or a signal,\n"
-    "with the saves under way finished and no temporary file left.";
+    "with the saves under way finished and no temporary file left. check has its own\n"
+    "(see check --help).";
 
 constexpr const char* kCodePageHelp =
+    "the code page of the models' texts (1252, 1251, 932...): the texts printed (not\n"
+    "--json) are converted from it to UTF-8. Without it they are bytes as the models\n"
+    "hold them; on Windows the ANSI code page is taken, and the texts are converted\n"
+    "for a console";
+constexpr const char* kReplaceCodePageHelp =
     "the code page of the models' texts (1252, 1251, 932...): --from and --to are\n"
-    "converted to it, and the texts printed (not --json) from it to UTF-8. Without it\n"
-    "they are bytes as the models hold them; on Windows the ANSI code page is taken,\n"
-    "and the texts are converted for a console";
+    "converted to it, and the texts printed from it to UTF-8. Without it they are\n"
+    "bytes as the models hold them; on Windows the ANSI code page is taken, and the\n"
+    "texts are converted for a console";
+constexpr const char* kCheckCodePageHelp =
+    "the code page of the models' texts (1252, 1251, 932...): references are converted\n"
+    "from it to match the files' names, and printed (not --json) converted to UTF-8.\n"
+    "Without it they are bytes as the models hold them; on Windows the ANSI code page\n"
+    "is taken, and the texts are converted for a console";
 
 constexpr const char* kListFooter =
     "Paths are printed as the exact bytes of the file. By default each model's distinct\n"
@@ -74,7 +87,9 @@ constexpr const char* kCheckFooter =
     "reference as the model spells it, by kind, then as list sorts; with more than one\n"
     "model, \"== PATH\" starts the lines of each model that has any. --json prints\n"
     "{\"models\": [{\"path\", \"references\": [{\"status\", \"kind\", \"reference\"}]}]}.\n"
-    "Exit status 1 when a reference is missing (external ones never fail).";
+    "Exit status: 0 no reference missing (external ones never fail); 1 a reference\n"
+    "missing; 2 bad usage; 3 a model or another file could not be read, whatever else\n"
+    "was found, and with --json it is listed as {\"path\", \"error\"}; 130 stopped.";
 
 constexpr const char* kCommands[] = {"list", "replace", "check", "info"};
 
@@ -101,10 +116,25 @@ void AddKinds(CLI::App& command, PathKinds& kinds)
         ->check(CLI::IsMember({"texture", "material", "proxy"}));
 }
 
-void AddCommon(CLI::App& command, std::vector<std::string>& paths, unsigned& codePage)
+// A code page is a number from 1 to 65535.
+std::string CodePageNumber(const std::string& value)
 {
-    command.add_option("--code-page", codePage, kCodePageHelp)->type_name("N")->check(CLI::Range(1u, 65535u));
-    command.add_option("PATH", paths, "model files or folders")->required();
+    const bool digits = !value.empty() && value.size() <= 5 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits && std::stoul(value) >= 1 && std::stoul(value) <= 65535
+               ? ""
+               : "the code page must be a number from 1 to 65535 (1252, 1251, 932...), not \"" + value + "\"";
+}
+
+std::string PathNotEmpty(const std::string& value)
+{
+    return value.empty() ? "a model file or a folder, not an empty name" : "";
+}
+
+void AddCommon(CLI::App& command, std::vector<std::string>& paths, unsigned& codePage, const char* codePageHelp)
+{
+    command.add_option("--code-page", codePage, codePageHelp)->type_name("N")->check(CodePageNumber);
+    command.add_option("PATH", paths, "model files or folders")->required()->check(PathNotEmpty);
 }
 
 CLI::App* AddList(CLI::App& app, ListOptions& options, unsigned& codePage)
@@ -113,7 +143,7 @@ CLI::App* AddList(CLI::App& app, ListOptions& options, unsigned& codePage)
     AddKinds(*list, options.kinds);
     CLI::Option* faces = list->add_flag("--faces", options.faces, "one line per face: LOD, face, texture and material");
     list->add_flag("--json", options.json, "one JSON document for all models")->excludes(faces);
-    AddCommon(*list, options.paths, codePage);
+    AddCommon(*list, options.paths, codePage, kCodePageHelp);
     list->footer(kListFooter);
     return list;
 }
@@ -130,7 +160,7 @@ CLI::App* AddReplace(CLI::App& app, ReplaceOptions& options, unsigned& codePage)
     destination->add_flag("--in-place", options.inPlace, "rewrite each model where it lies");
     destination->add_option("--output", options.output, "write the one edited model to OUT")->type_name("OUT")->check(NotEmpty);
     destination->require_option(1);
-    AddCommon(*replace, options.paths, codePage);
+    AddCommon(*replace, options.paths, codePage, kReplaceCodePageHelp);
     replace->footer(kReplaceFooter);
     return replace;
 }
@@ -144,7 +174,7 @@ CLI::App* AddCheck(CLI::App& app, CheckOptions& options, unsigned& codePage)
     AddKinds(*check, options.kinds);
     check->add_flag("--external", options.external, "list the references that nothing covers too");
     check->add_flag("--json", options.json, "one JSON document for all models");
-    AddCommon(*check, options.paths, codePage);
+    AddCommon(*check, options.paths, codePage, kCheckCodePageHelp);
     check->footer(kCheckFooter);
     return check;
 }
@@ -154,17 +184,18 @@ CLI::App* AddInfo(CLI::App& app, std::vector<std::string>& paths, unsigned& code
     CLI::App* info = app.add_subcommand(
         "info", "Print each model's size, LODs with generation, face count and resolution, distinct paths and "
                 "trailing bytes");
-    AddCommon(*info, paths, codePage);
+    AddCommon(*info, paths, codePage, kCodePageHelp);
     return info;
 }
 
 // An option given an empty value in the same argument, "--to=", takes that
-// empty value; the parser would take the next argument instead.
+// empty value; the parser would take the next argument instead. Any other
+// "--name=VALUE" keeps its value as it is, "=" and all.
 void SplitEmptyAttachedValues(std::vector<std::string>& arguments)
 {
     for (std::size_t index = 0; index < arguments.size() && arguments[index] != "--"; ++index) {
         std::string& argument = arguments[index];
-        if (argument.size() > 3 && argument.rfind("--", 0) == 0 && argument.back() == '=') {
+        if (argument.size() > 3 && argument.rfind("--", 0) == 0 && argument.find('=') == argument.size() - 1) {
             argument.pop_back();
             arguments.insert(arguments.begin() + static_cast<std::ptrdiff_t>(++index), std::string());
         }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <compare>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,24 +7,25 @@
 
 // What the command line asks of the file system beyond opening files.
 
-// A file whatever its name: device and inode on POSIX, volume serial number
-// and file index on Windows.
-struct FileIdentity {
-    std::uint64_t volume = 0;
-    std::uint64_t file = 0;
-    auto operator<=>(const FileIdentity&) const = default;
-};
-
 enum class FileKind { regular, folder, other };
 
 struct FileFacts {
     FileKind kind;
-    FileIdentity identity;
 };
 
-// The kind and identity of the file that path leads to, following links;
-// nothing when there is none or it cannot be asked about.
+// The kind of the file that path leads to, following links; nothing when
+// there is none or it cannot be asked about.
 std::optional<FileFacts> FactsOf(const std::filesystem::path& path);
+
+// Whether this user may write the existing file at path: its permissions on
+// POSIX (anything for root), its read-only attribute on Windows.
+bool MayWrite(const std::filesystem::path& path);
+
+// The one name that every spelling of the name path leads to: links
+// followed, "." and ".." resolved, and on Windows short names and letter
+// case as the disk holds them. Two hard links to one file keep names of
+// their own. Nothing when path leads to no file.
+std::optional<std::filesystem::path> CanonicalName(const std::filesystem::path& path);
 
 struct FolderEntry {
     std::filesystem::path path;  // the folder's path joined with the entry's name

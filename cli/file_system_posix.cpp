@@ -1,6 +1,10 @@
 #include "cli/file_system.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -28,7 +32,22 @@ std::optional<FileFacts> FactsOf(const fs::path& path)
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
-    return FileFacts{KindOf(info.st_mode), {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)}};
+    return FileFacts{KindOf(info.st_mode)};
+}
+
+bool MayWrite(const fs::path& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM && errno != EROFS);
+}
+
+std::optional<fs::path> CanonicalName(const fs::path& path)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return std::nullopt;
+    fs::path name(resolved);
+    std::free(resolved);
+    return name;
 }
 
 std::vector<FolderEntry> ReadFolder(const fs::path& folder)

@@ -63,28 +63,55 @@ std::vector<FolderEntry> Find(const fs::path& pattern, const fs::path& folderPat
     return entries;
 }
 
+// Reading attributes is allowed whatever sharing others asked for.
+HANDLE OpenForAttributes(const fs::path& path)
+{
+    return ::CreateFileW(SystemFilePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 }  // namespace
 
 std::optional<FileFacts> FactsOf(const fs::path& path)
 {
-    // Reading attributes is allowed whatever sharing others asked for.
-    const HANDLE file = ::CreateFileW(SystemFilePath(path).c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = OpenForAttributes(path);
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::optional<FileFacts> facts;
     BY_HANDLE_FILE_INFORMATION information;
     if (::GetFileType(file) != FILE_TYPE_DISK) {
-        facts = FileFacts{FileKind::other, {}};
+        facts = FileFacts{FileKind::other};
     } else if (::GetFileInformationByHandle(file, &information)) {
         const bool folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        facts = FileFacts{folder ? FileKind::folder : FileKind::regular,
-                          {information.dwVolumeSerialNumber,
-                           (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow}};
+        facts = FileFacts{folder ? FileKind::folder : FileKind::regular};
     }
     ::CloseHandle(file);
     return facts;
+}
+
+bool MayWrite(const fs::path& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(SystemFilePath(path).c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+std::optional<fs::path> CanonicalName(const fs::path& path)
+{
+    const HANDLE file = OpenForAttributes(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD length = ::GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+    if (length >= name.size()) {
+        name.resize(length);
+        length = ::GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+    }
+    ::CloseHandle(file);
+    if (length == 0 || length >= name.size())
+        return std::nullopt;
+    name.resize(length);
+    return fs::path(name);
 }
 
 std::vector<FolderEntry> ReadFolder(const fs::path& folder)

@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "cli/counted_text.h"
 #include "cli/exit_status.h"
 #include "cli/model_file.h"
 #include "cli/ordered_workers.h"
@@ -20,7 +21,7 @@ namespace {
 
 // What the step made of one model: the text to print, or the line that says why it failed.
 struct StepOutcome {
-    bool done = false;
+    enum Kind { done, failed, skippedBinarized, skippedLfsPointer } kind = failed;
     std::string text;
 };
 
@@ -29,23 +30,40 @@ std::string FailureLine(const fs::path& path, const std::string& reason)
     return FilePathText(path) + ": " + reason + "\n";
 }
 
-StepOutcome RunStep(const CModelBatch::Step& step, const fs::path& path)
+// What is no model to edit, found among models, is passed over.
+StepOutcome::Kind UnlessNamed(const FoundModel& model, const CModelFormatException& e)
 {
+    if (!model.named && e.m_cause == CModelFormatException::binarized)
+        return StepOutcome::skippedBinarized;
+    if (!model.named && e.m_cause == CModelFormatException::lfsPointer)
+        return StepOutcome::skippedLfsPointer;
+    return StepOutcome::failed;
+}
+
+StepOutcome RunStep(const CModelBatch::Step& step, const FoundModel& model)
+{
+    const fs::path& path = model.path;
     try {
         CModelImage image;
         LoadModel(path, image);
-        return {true, step(path, image)};
+        return {StepOutcome::done, step(path, image)};
     } catch (const CModelFormatException& e) {
-        return {false, FailureLine(path, e.GetProblem())};
+        return {UnlessNamed(model, e), FailureLine(path, e.GetProblem())};
     } catch (const CFileException& e) {
-        return {false, e.GetErrorMessage().Str() + "\n"};  // the message names the file
+        return {StepOutcome::failed, e.GetErrorMessage().Str() + "\n"};  // the message names the file
     } catch (const CException& e) {
-        return {false, FailureLine(path, e.GetErrorMessage().Str())};
+        return {StepOutcome::failed, FailureLine(path, e.GetErrorMessage().Str())};
     } catch (const std::bad_alloc&) {
-        return {false, FailureLine(path, CMemoryException().GetErrorMessage().Str())};
+        return {StepOutcome::failed, FailureLine(path, CMemoryException().GetErrorMessage().Str())};
     } catch (const std::exception& e) {
-        return {false, FailureLine(path, e.what())};
+        return {StepOutcome::failed, FailureLine(path, e.what())};
     }
+}
+
+// One line for the files of a kind that the batch passed over.
+std::string SkippedLine(std::size_t count, const char* noun, const char* why)
+{
+    return count ? Counted(count, noun) + " skipped: " + why + "\n" : std::string();
 }
 
 std::string InterruptionLine(std::size_t taken, std::size_t total)
@@ -74,28 +92,51 @@ std::string CModelBatch::BlockHeader(const fs::path& path) const
     return HasSeveralModels() ? "== " + FilePathText(path) + "\n" : std::string();
 }
 
-BatchResult CModelBatch::Run(const Step& step, unsigned threads) const
+BatchResult CModelBatch::Run(const Step& step, unsigned threads, const FailureNote& noteFailure) const
 {
     BatchResult result;
+    const auto fail = [&](const fs::path& path, const std::string& line) {
+        Print(Stream::err, line);
+        ++result.failed;
+        if (noteFailure)
+            noteFailure(path, line.substr(0, line.size() - 1));
+    };
     for (const FoundModels::Failure& failure : m_found.failures)
-        PrintPathMessage(failure.path, failure.reason);
-    result.failed = m_found.failures.size();
+        fail(failure.path, FailureLine(failure.path, failure.reason));
     for (const fs::path& folder : m_found.emptyFolders)
         PrintPathMessage(folder, "no file below this folder ends in .p3d");
-    const std::vector<fs::path>& models = m_found.paths;
+    const std::vector<FoundModel>& models = m_found.models;
     CProgressLine progress(HasSeveralModels() && IsTerminal(Stream::err));
     COrderedWorkers<StepOutcome> outcomes(
         models.size(), threads, [&](std::size_t index) { return RunStep(step, models[index]); }, StopRequested);
     std::size_t taken = 0;
+    std::size_t binarized = 0;
+    std::size_t lfsPointers = 0;
     for (; taken < models.size(); ++taken) {
-        progress.Show(taken, models.size(), FilePathText(models[taken]));
+        progress.Show(taken, models.size(), FilePathText(models[taken].path));
         const std::optional<StepOutcome> outcome = outcomes.Take(taken);
         progress.Clear();
         if (!outcome)
             break;
-        Print(outcome->done ? Stream::out : Stream::err, outcome->text);
-        ++(outcome->done ? result.done : result.failed);
+        switch (outcome->kind) {
+        case StepOutcome::done:
+            Print(Stream::out, outcome->text);
+            ++result.done;
+            break;
+        case StepOutcome::failed:
+            fail(models[taken].path, outcome->text);
+            break;
+        case StepOutcome::skippedBinarized:
+            ++binarized;
+            break;
+        case StepOutcome::skippedLfsPointer:
+            ++lfsPointers;
+            break;
+        }
     }
+    result.skipped = binarized + lfsPointers;
+    Print(Stream::err, SkippedLine(binarized, "binarized model", "only MLOD models can be read") +
+                           SkippedLine(lfsPointers, "Git LFS pointer", "fetch the models with git lfs pull"));
     if (StopRequested()) {
         Print(Stream::err, InterruptionLine(taken, models.size()));
         result.status = kInterrupted;

@@ -16,7 +16,7 @@ void LoadModel(const std::filesystem::path& path, CModelImage& image)
             throw CCommandFailure("is not a regular file");
         throw error;
     }
-    image.Load(file, ModelGenerations::ofpAndLater);
+    image.Load(file, ModelGenerations::ofpAndLater, ModelIdentification::bySignatures);
     file.Close();
     if (image.m_nSize == 0)
         throw CModelFormatException(CModelFormatException::damaged, FilePathText(path), "is empty, not an MLOD model");

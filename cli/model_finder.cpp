@@ -28,24 +28,24 @@ public:
     {
         const std::optional<std::vector<fs::path>> matches = ExpandWildcards(argument);
         if (!matches) {
-            AddPath(argument);
+            AddPath(argument, true);
             return;
         }
         if (matches->empty())
             m_found.failures.push_back({argument, "no file matches this name"});
         for (const fs::path& match : *matches)
-            AddPath(match);
+            AddPath(match, false);
     }
 
     // Without links, and from one argument, no file can be found twice.
     bool MayHoldDuplicates() const { return m_bSawLink; }
 
 private:
-    void AddPath(const fs::path& path)
+    void AddPath(const fs::path& path, bool named)
     {
         const std::optional<FileFacts> facts = FactsOf(path);
         if (!facts || facts->kind != FileKind::folder) {
-            m_found.paths.push_back(path);  // opened, or refused, in its turn
+            m_found.models.push_back({path, named});  // opened, or refused, in its turn
             return;
         }
         const std::size_t failuresBefore = m_found.failures.size();
@@ -54,7 +54,8 @@ private:
         if (models.empty() && m_found.failures.size() == failuresBefore)
             m_found.emptyFolders.push_back(path);
         std::sort(models.begin(), models.end());
-        m_found.paths.insert(m_found.paths.end(), models.begin(), models.end());
+        for (fs::path& model : models)
+            m_found.models.push_back({std::move(model), false});
     }
 
     void AddFolder(const fs::path& folder, std::vector<fs::path>& models)
@@ -78,18 +79,18 @@ private:
     bool m_bSawLink = false;
 };
 
-// The same file under two names would be edited twice, so keep the first name.
-void RemoveDuplicates(std::vector<fs::path>& paths)
+// A name spelled twice would be edited twice, so keep its first spelling.
+// Names that lead nowhere are refused in their turn.
+void RemoveDuplicates(std::vector<FoundModel>& models)
 {
-    std::set<FileIdentity> seen;
-    std::vector<fs::path> unique;
-    for (fs::path& path : paths) {
-        // Only regular files have identities to compare; the rest are refused in their turn.
-        const std::optional<FileFacts> facts = FactsOf(path);
-        if (!facts || facts->kind != FileKind::regular || seen.insert(facts->identity).second)
-            unique.push_back(std::move(path));
+    std::set<fs::path> seen;
+    std::vector<FoundModel> unique;
+    for (FoundModel& model : models) {
+        const std::optional<fs::path> name = CanonicalName(model.path);
+        if (!name || seen.insert(*name).second)
+            unique.push_back(std::move(model));
     }
-    paths = std::move(unique);
+    models = std::move(unique);
 }
 
 }  // namespace
@@ -101,6 +102,6 @@ FoundModels FindModels(const std::vector<std::string>& arguments, CFolderListing
     for (const std::string& argument : arguments)
         finder.AddArgument(FilePathFromText(argument));
     if (arguments.size() > 1 || finder.MayHoldDuplicates())
-        RemoveDuplicates(found.paths);
+        RemoveDuplicates(found.models);
     return found;
 }

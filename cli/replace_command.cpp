@@ -23,6 +23,8 @@ namespace {
 // together. A 32-bit process holds fewer models at once: they share 2 GB.
 constexpr unsigned kSavingThreads = sizeof(void*) >= 8 ? 16 : 4;
 
+constexpr const char* kReadOnly = "is read-only for you";
+
 // Where the path would not fit, what it would become, and the limit.
 std::string OverLongReason(const PathChange& change)
 {
@@ -61,6 +63,8 @@ std::optional<std::string> OutputProblem(const fs::path& output)
     const std::optional<FileFacts> facts = FactsOf(output);
     if (facts && facts->kind == FileKind::folder)
         return "is a folder; --output names the file to write";
+    if (facts && !MayWrite(output))
+        return kReadOnly;
     const fs::path folder = output.parent_path();
     if (folder.empty())
         return std::nullopt;
@@ -83,6 +87,8 @@ public:
         if (const PathChange* overLong = plan.FirstOverLong())
             throw CCommandFailure(OverLongReason(*overLong));
         const bool changes = !plan.Changes().empty();
+        if (changes && m_options.inPlace && !MayWrite(path))
+            throw CCommandFailure(kReadOnly);
         std::string text;
         if (m_options.dryRun) {
             if (changes)
@@ -101,14 +107,16 @@ public:
     }
 
     // "replace: 2 models changed (7 faces), 1 unchanged, 0 failed", the
-    // proxy selections counted beside the faces when there are any.
+    // proxy selections counted beside the faces and the files skipped at
+    // the end when there are any.
     std::string Summary(const BatchResult& result) const
     {
         const std::string selections = m_nSelectionsChanged ? ", " + Counted(m_nSelectionsChanged, "selection") : "";
+        const std::string skipped = result.skipped ? ", " + std::to_string(result.skipped) + " skipped" : "";
         std::string line = "replace: " + Counted(m_nModelsChanged, "model") + (m_options.dryRun ? " would change (" : " changed (") +
                            Counted(m_nFacesChanged, "face") + selections + "), " +
                            std::to_string(result.done - m_nModelsChanged) + " unchanged, " + std::to_string(result.failed) +
-                           " failed";
+                           " failed" + skipped;
         return line + (m_options.dryRun ? "; nothing was written\n" : "\n");
     }
 

@@ -11,7 +11,7 @@ class RealModelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_models = test::RealModelsDir();
+        m_models = test::RealFilesDir("real-models");
         if (m_models.empty())
             GTEST_SKIP() << "no real models here";
     }

@@ -121,22 +121,16 @@ CFileException FileErrorUnderSizeLimit(std::uint64_t limit, const std::function<
 
 namespace {
 
-std::filesystem::path ConfiguredRealModelsDir()
-{
-    const char* configured = std::getenv("VELTRANE_REAL_MODELS");
-    return configured ? std::filesystem::path(configured)
-                      : std::filesystem::path(VELTRANE_SOURCE_DIR) / ".." / "shared" / "real-models";
-}
-
 // Made absolute when the program starts, as the file dialogs of the Windows
 // tests change the current folder (and with it, under Wine, the drive).
-const std::filesystem::path g_realModelsDir = std::filesystem::absolute(ConfiguredRealModelsDir());
+const std::filesystem::path g_sharedDir = std::filesystem::absolute(std::filesystem::path(VELTRANE_SOURCE_DIR) / ".." / "shared");
 
 }  // namespace
 
-std::filesystem::path RealModelsDir()
+std::filesystem::path RealFilesDir(std::string_view folder)
 {
-    return std::filesystem::is_directory(g_realModelsDir) ? g_realModelsDir : std::filesystem::path();
+    const std::filesystem::path dir = g_sharedDir / folder;
+    return std::filesystem::is_directory(dir) ? dir : std::filesystem::path();
 }
 
 }  // namespace test

@@ -54,7 +54,8 @@ std::vector<std::string> FieldTexts(const CModelImage& image);
 CFileException FileErrorUnderSizeLimit(std::uint64_t limit, const std::function<void()>& action);
 #endif
 
-// The folder of real models made by other people, or empty when absent.
-std::filesystem::path RealModelsDir();
+// A folder of real files made by other people, kept beside the project
+// ("real-models", "real-materials", "real-addons"), or empty when absent.
+std::filesystem::path RealFilesDir(std::string_view folder);
 
 }  // namespace test

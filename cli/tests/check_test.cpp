@@ -96,7 +96,7 @@ TEST_F(CheckTest, SeveralModelsHeadOnlyTheirOwnLinesAndAddonsBelowAFolderAreFoun
     Write("elsewhere/uses_extra.p3d", p3dm::Build({{p3dm::LodWithPaths({{"vt\\props\\extra\\gone.paa", ""}})}}));
     // The box is an empty file: it fails to load, and the others are checked.
     const test::CliResult result = test::RunCli({"check", "--kind", "texture", Path("addons"), Path("elsewhere")});
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "== " + m_model + "\nmissing\ttexture\tvt\\props\\data\\missing.paa\nmissing\ttexture\tvt\\props\\extra\\z.paa\n" +
                               "== " + Path("elsewhere/uses_extra.p3d") + "\nmissing\ttexture\tvt\\props\\extra\\gone.paa\n");
     EXPECT_NE(result.err.find(Path("addons/vt_props/box.p3d")), std::string::npos) << result.err;
@@ -126,6 +126,45 @@ TEST_F(CheckTest, JsonListsEachModelsReferences)
         {"status": "missing", "kind": "material", "reference": "vt\\props\\data\\gone.rvmat"},
         {"status": "missing", "kind": "proxy", "reference": "\\vt\\props\\barrel"}
     ])"));
+}
+
+// 0 clean, 1 a reference missing, 3 a model that could not be read, which
+// wins over 1; with --json such a model is listed with why.
+TEST_F(CheckTest, ExitStatusTellsCleanMissingAndUnreadableApart)
+{
+    const std::string clean = Write("addons/vt_props/clean.p3d", p3dm::Build({{p3dm::LodWithPaths({{"vt\\props\\extra\\y.paa", ""}})}}));
+    const std::string damaged = Write("addons/vt_props/damaged.p3d", p3dm::Build({{CrateLod()}}).substr(0, 100));
+    const std::string absent = Path("addons/vt_props/absent.p3d");
+    const struct {
+        std::vector<std::string> models;
+        int status;
+    } cases[] = {
+        {{clean}, 0},
+        {{m_model}, 1},
+        {{damaged}, 3},
+        {{absent}, 3},
+        {{clean, damaged}, 3},
+        {{m_model, damaged}, 3},
+    };
+    for (const auto& c : cases) {
+        for (const bool json : {false, true}) {
+            std::vector<std::string> arguments = {"check", "--kind", "texture"};
+            if (json)
+                arguments.push_back("--json");
+            arguments.insert(arguments.end(), c.models.begin(), c.models.end());
+            EXPECT_EQ(test::RunCli(arguments).status, c.status) << c.models.size() << " " << c.models.back() << " " << json;
+        }
+    }
+
+    const test::CliResult result = test::RunCli({"check", "--json", "--kind", "texture", clean, damaged, absent});
+    const nlohmann::json models = nlohmann::json::parse(result.out)["models"];
+    ASSERT_EQ(models.size(), 3u) << result.out;
+    EXPECT_EQ(models[0]["path"], clean);
+    EXPECT_EQ(models[0]["references"], nlohmann::json::array());
+    EXPECT_EQ(models[1]["path"], damaged);
+    EXPECT_EQ(models[1]["error"].get<std::string>().find(damaged + ": is damaged or not an MLOD model: "), 0u) << models[1];
+    EXPECT_EQ(models[2]["path"], absent);
+    EXPECT_EQ(models[2]["error"], absent + " was not found.");
 }
 
 TEST_F(CheckTest, BadUsageExitsWith2)

@@ -93,6 +93,81 @@ TEST_F(CliTest, AFileReachedTwiceIsEditedOnce)
     EXPECT_TRUE(fs::is_symlink(Path("addon/link.p3d")));
 }
 
+// Hard links are names of their own: each ends with the new paths (the
+// rename of each breaks the link, as any all-or-nothing save must).
+TEST_F(CliTest, EveryHardLinkedNameIsEditedAndASymbolicLinkToANameListedIsNot)
+{
+    const std::string first = Write("d/h1.p3d", Model({{"data\\a.paa"}}));
+    fs::create_hard_link(first, Path("d/h2.p3d"));
+    fs::create_symlink("h1.p3d", Path("d/s.p3d"));
+    const test::CliResult result =
+        test::RunCli({"replace", "--from", "data\\", "--to", "x\\", "--in-place", Path("d"), Path("d/h2.p3d")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "replace: 2 models changed (2 faces), 0 unchanged, 0 failed\n");
+    for (const char* name : {"d/h1.p3d", "d/h2.p3d", "d/s.p3d"})
+        EXPECT_EQ(test::ReadBytes(Path(name)), Model({{"x\\a.paa"}})) << name;
+    EXPECT_TRUE(fs::is_symlink(Path("d/s.p3d")));
+}
+
+struct Owner {
+    uid_t user;
+    gid_t group;
+    bool operator==(const Owner&) const = default;
+};
+
+Owner OwnerOf(const std::string& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return {info.st_uid, info.st_gid};
+}
+
+// A model the user may not write stays as it is, though its folder would let
+// a new file take its place; one the user may write keeps its owner where the
+// system allows it (root: always).
+TEST_F(CliTest, ModelReadOnlyForTheUserIsRefusedAndAnEditKeepsTheOwner)
+{
+    const std::string original = Model({{"data\\a.paa"}});
+    const std::string model = Write("shared/model.p3d", original);
+    const std::string output = Write("shared/out.p3d", "old output");
+    chmod(Path("").c_str(), 0755);
+    chmod(Path("shared").c_str(), 0777);
+    test::PosixCliEnvironment environment;
+    if (geteuid() == 0) {
+        environment.user = test::kNobody;  // the files stay root's, mode 0644
+    } else {
+        chmod(model.c_str(), 0444);
+        chmod(output.c_str(), 0444);
+    }
+    const struct {
+        std::vector<std::string> destination;
+        std::string refused;
+    } runs[] = {
+        {{"--in-place"}, model},
+        {{"--dry-run", "--in-place"}, model},
+        {{"--output", output}, output},
+    };
+    for (const auto& run : runs) {
+        std::vector<std::string> arguments = {"replace", "--from", "data\\", "--to", "x\\", model};
+        arguments.insert(arguments.begin() + 1, run.destination.begin(), run.destination.end());
+        const test::CliResult result = test::RunCli(arguments, environment);
+        ASSERT_NE(result.status, 126) << "cannot run as another user here";
+        EXPECT_EQ(result.status, 1) << run.destination[0];
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), run.refused + ": is read-only for you\n") << result.err;
+    }
+    EXPECT_EQ(test::ReadBytes(model), original);
+    EXPECT_EQ(test::ReadBytes(output), "old output");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"shared", "shared/model.p3d", "shared/out.p3d"}));
+
+    if (geteuid() != 0)
+        return;
+    chown(model.c_str(), test::kNobody, test::kNobody);
+    const test::CliResult result = test::RunCli({"replace", "--quiet", "--from", "data\\", "--to", "x\\", "--in-place", model});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(test::ReadBytes(model), Model({{"x\\a.paa"}}));
+    EXPECT_EQ(OwnerOf(model), (Owner{test::kNobody, test::kNobody}));
+}
+
 TEST_F(CliTest, WriteBeyondTheFileSizeLimitLeavesTheOriginalAndNoTemporaryFile)
 {
     const std::string original = Model({{"data\\a.paa", "data\\b.paa"}});

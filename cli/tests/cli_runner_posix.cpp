@@ -3,6 +3,7 @@
 #include <pty.h>
 #include <sched.h>
 #include <csignal>
+#include <grp.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
@@ -37,6 +38,8 @@ std::string DrainTerminal(int master)
         const rlimit limit{*environment.fileSizeLimit, *environment.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (environment.user && (setgroups(0, nullptr) != 0 || setgid(*environment.user) != 0 || setuid(*environment.user) != 0))
+        _exit(126);
     std::vector<char*> argv{const_cast<char*>(VELTRANE_CLI)};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));

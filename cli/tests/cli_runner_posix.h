@@ -6,14 +6,20 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include "cli_runner.h"
 
 namespace test {
 
+// The user "nobody", whom a test run as root has a program run as to meet
+// what an ordinary user meets.
+inline constexpr uid_t kNobody = 65534;
+
 struct PosixCliEnvironment {
     std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE of the program
     bool stderrIsTerminal = false;        // stderr goes to a pseudo-terminal
+    std::optional<uid_t> user{};          // the user (and group of that number) it runs as, from root
 };
 
 CliResult RunCli(const std::vector<std::string>& arguments, const PosixCliEnvironment& environment);

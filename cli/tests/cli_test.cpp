@@ -244,11 +244,27 @@ TEST_F(CliTest, FolderWithoutModelsIsNamedOnStderr)
     Write("empty/readme.txt", "no model here");
     fs::create_directory(Path("empty/sub"));
     const std::string model = Write("model.p3d", Model({{"a.paa"}}));
-    for (const char* command : {"list", "info"}) {
-        const test::CliResult result = test::RunCli({command, Path("empty")});
-        EXPECT_EQ(result.status, 0) << command;
-        EXPECT_EQ(result.out, "") << command;
-        EXPECT_EQ(result.err, Path("empty") + ": no file below this folder ends in .p3d\n") << command;
+    const std::string said = Path("empty") + ": no file below this folder ends in .p3d\n";
+    const std::string noModels = "{\n  \"models\": []\n}\n";
+    const struct {
+        std::vector<std::string> command;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"list"}, "", said},
+        {{"list", "--json"}, noModels, said},
+        {{"info"}, "", said},
+        {{"check"}, "", said},
+        {{"check", "--json"}, noModels, said},
+        {{"replace", "--from", "a", "--to", "b", "--in-place"}, "", said + "replace: 0 models changed (0 faces), 0 unchanged, 0 failed\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.command;
+        arguments.push_back(Path("empty"));
+        const test::CliResult result = test::RunCli(arguments);
+        EXPECT_EQ(result.status, 0) << c.command[0];
+        EXPECT_EQ(result.out, c.out) << c.command[0];
+        EXPECT_EQ(result.err, c.err) << c.command[0];
     }
     const test::CliResult result = test::RunCli({"list", Path("empty"), model});
     EXPECT_EQ(result.out, "a.paa\n");
@@ -269,6 +285,11 @@ TEST_F(CliTest, ArgumentSpellingsGiveTheirValuesAsWritten)
         {{"--from", "data\\", "--to=", "--dry-run", "--in-place", "M"}, 0, "data\\a.paa", "texture\tdata\\a.paa\ta.paa\t1\n"},
         {{"--from", "data\\", "--to", "", "--in-place", "M"}, 0, "a.paa", ""},
         {{"--from=data\\", "--to=x\\", "--in-place", "M"}, 0, "x\\a.paa", ""},
+        {{"--from", "data\\", "--to=a=b=", "--in-place", "M"}, 0, "a=b=a.paa", ""},
+        {{"--from", "data\\", "--to==", "--in-place", "M"}, 0, "=a.paa", ""},
+        {{"--from=data\\", "--to=x=", "--in-place", "M"}, 0, "x=a.paa", ""},
+        {{"--from=a.paa", "--to=b=.paa=", "--dry-run", "--in-place", "M"}, 0, "data\\a.paa",
+         "texture\tdata\\a.paa\tdata\\b=.paa=\t1\n"},
         {{"--from", "data\\", "--to", "x\\", "--in-place", "M"}, 0, "x\\a.paa", ""},
         {{"--from", "data\\", "--to", "-x\\", "--in-place", "M"}, 0, "-x\\a.paa", ""},
         {{"--from", "data\\", "--to", "x\\", "--in-place", "--", "M"}, 0, "x\\a.paa", ""},
@@ -344,6 +365,67 @@ TEST_F(CliTest, BadUsageExitsWith2AndHelpWith0)
     }
     EXPECT_EQ(test::ReadBytes(model), Model({{"a.paa"}}));
     EXPECT_FALSE(fs::exists(Path("out.p3d")));
+}
+
+TEST_F(CliTest, UsageMessagesSayWhatIsWrong)
+{
+    const std::string model = Write("model.p3d", Model({{"a.paa"}}));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{"list", ""}, "PATH: a model file or a folder, not an empty name"},
+        {{"replace", "--from", "a", "--to", "b", "--in-place", model, ""}, "PATH: a model file or a folder, not an empty name"},
+        {{"check", "--code-page", "abc", model}, "--code-page: the code page must be a number from 1 to 65535"},
+        {{"list", "--code-page", "0", model}, "--code-page: the code page must be a number from 1 to 65535"},
+    };
+    for (const auto& c : cases) {
+        const test::CliResult result = test::RunCli(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.said;
+        EXPECT_EQ(result.err.find(c.said), 0u) << result.err;
+    }
+    // Each command's help speaks of what that command does with a code page.
+    const std::string checkHelp = test::RunCli({"check", "--help"}).out;
+    EXPECT_EQ(checkHelp.find("--from"), std::string::npos) << checkHelp;
+    EXPECT_NE(test::RunCli({"replace", "--help"}).out.find("--from and --to are"), std::string::npos);
+}
+
+// Before a file is walked it is looked at: what is not an MLOD model is named
+// for what it is. Binarized models and Git LFS pointers found in a folder are
+// skipped and counted; named one by one, each is a failure.
+TEST_F(CliTest, FilesThatAreNoMlodModelsAreNamedForWhatTheyAre)
+{
+    const std::string good = Model({{"data\\a.paa"}});
+    std::string badLod = good;
+    badLod.replace(12, 4, "ODOL");
+    Write("addon/a_good.p3d", good);
+    const std::string binarized = Write("addon/b_binarized.p3d", "ODOL\x32\0\0\0\0\0\0\0"s + std::string(64, '\x01'));
+    const std::string lfs = Write("addon/c_lfs.p3d", "version https://git-lfs.github.com/spec/v1\noid sha256:8f4e\nsize 6219\n");
+    const std::string text = Write("addon/d_text.p3d", "MLDO is no signature");
+    const std::string wrongLod = Write("addon/e_lod.p3d", badLod);
+    Write("addon/f_binarized.P3D", "ODOL\x07\0\0\0\0\0\0\0"s);
+    const std::string foreign = text + ": is not an MLOD model: it does not begin with MLOD (offset 0)\n" + wrongLod +
+                                ": is not an MLOD model: LOD 0 begins with neither SP3X nor P3DM (offset 12)\n";
+    const std::string counted = "2 binarized models skipped: only MLOD models can be read\n"
+                                "1 Git LFS pointer skipped: fetch the models with git lfs pull\n";
+
+    test::CliResult result = test::RunCli({"list", Path("addon")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "== " + Path("addon/a_good.p3d") + "\ndata\\a.paa\n");
+    EXPECT_EQ(result.err, foreign + counted);
+
+    result = test::RunCli({"info", binarized, lfs});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, binarized + ": is a binarized model (ODOL version 50): only MLOD source models can be read\n" + lfs +
+                              ": is a Git LFS pointer, not the model (fetch it with git lfs pull)\n");
+
+    fs::remove(text);
+    fs::remove(wrongLod);
+    result = test::RunCli({"replace", "--from", "data\\", "--to", "x\\", "--in-place", Path("addon")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, counted + "replace: 1 model changed (1 face), 0 unchanged, 0 failed, 3 skipped\n");
+    EXPECT_EQ(test::ReadBytes(Path("addon/a_good.p3d")), Model({{"x\\a.paa"}}));
+    EXPECT_EQ(test::RunCli({"check", Path("addon")}).status, 0);
 }
 
 TEST_F(CliTest, UnknownCommandIsNamed)
@@ -436,7 +518,7 @@ class CliRealModelsTest : public CliTest {
 protected:
     void SetUp() override
     {
-        m_models = test::RealModelsDir();
+        m_models = test::RealFilesDir("real-models");
         if (m_models.empty())
             GTEST_SKIP() << "no real models here";
     }
@@ -468,6 +550,24 @@ TEST_F(CliRealModelsTest, KatIvTakesAShorterPathAndRefusesALongerOne)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(test::RunCli({"list", model}).out, "\\k\\pharma\\models\\iv\\k\n");
     EXPECT_EQ(test::ReadBytes(model).size(), original.size());
+}
+
+// A binarized model whose LOD count field reads 0, as an empty MLOD model's would.
+TEST_F(CliTest, RealBinarizedModelIsNamedAndSkippedInItsAddon)
+{
+    const fs::path addon = test::RealFilesDir("real-addons") / "kam_breathing";
+    if (!fs::is_directory(addon))
+        GTEST_SKIP() << "no real addons here";
+    const std::string binarized = test::Argument(addon / "models" / "AAT_Kit" / "AAT.p3d");
+    test::CliResult result = test::RunCli({"info", binarized});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, binarized + ": is a binarized model (ODOL version 73): only MLOD source models can be read\n");
+
+    result = test::RunCli({"list", test::Argument(addon / "models")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "1 binarized model skipped: only MLOD models can be read\n");
+    EXPECT_NE(result.out, "");
 }
 
 TEST_F(CliRealModelsTest, LaterGenerationCrateIsDescribed)

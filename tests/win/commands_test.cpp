@@ -248,7 +248,7 @@ TEST(Commands, DamagedModelIsReportedNamingItAndTheDialogWorksOn)
 
 TEST(Commands, RealModelsAreListedAndSavedByteIdenticalAndTheLaterFormatIsRefused)
 {
-    const std::filesystem::path models = test::RealModelsDir();
+    const std::filesystem::path models = test::RealFilesDir("real-models");
     if (models.empty())
         GTEST_SKIP() << "no real models here";
     const test::TempDir dir;
