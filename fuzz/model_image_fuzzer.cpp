@@ -27,11 +27,12 @@ void Require(bool condition, const char* what)
 }
 
 // False when Load refused the bytes; a refusal leaves a fresh image fresh.
-bool LoadIgnoringRefusal(CModelImage& image, const std::uint8_t* data, std::size_t size, ModelGenerations accepted)
+bool LoadIgnoringRefusal(CModelImage& image, const std::uint8_t* data, std::size_t size, ModelGenerations accepted,
+                         ModelIdentification identification = ModelIdentification::none)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
-        image.Load(CopyModelBytes(bytes, "fuzz.p3d"), "fuzz.p3d", accepted);
+        image.Load(CopyModelBytes(bytes, "fuzz.p3d"), "fuzz.p3d", accepted, identification);
         return true;
     } catch (const CException& e) {
         Require(!e.GetErrorMessage().IsEmpty(), "an exception without a message");
@@ -202,6 +203,16 @@ void ReplaceSome(CModelImage& image, bool dialog)
         DialogReplaceAndCheck(image, "", "", CLeadByteSet());
 }
 
+// Whether the file begins with MLOD and each LOD that the walk found with SP3X or P3DM.
+bool HasMlodSignatures(const CModelImage& image, const std::uint8_t* data)
+{
+    if (std::memcmp(data, "MLOD", 4) != 0)
+        return false;
+    return std::all_of(image.Layout().lods.begin(), image.Layout().lods.end(), [data](const LodSummary& lod) {
+        return std::memcmp(data + lod.start, "SP3X", 4) == 0 || std::memcmp(data + lod.start, "P3DM", 4) == 0;
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -214,6 +225,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     CheckIndex(image);
+
+    // Identified by its signatures, the file is taken exactly when they are those of an MLOD model.
+    CModelImage identified;
+    const bool mlod = LoadIgnoringRefusal(identified, data, size, ModelGenerations::ofpAndLater, ModelIdentification::bySignatures);
+    Require(mlod == HasMlodSignatures(image, data), "the identifying load disagrees with the signatures");
+    Require(!mlod || identified.Layout().lods.size() == image.Layout().lods.size(), "the identifying load walked otherwise");
 
     // The dialog takes the same file exactly when it has no LOD of the later generation.
     CModelImage ofpImage;

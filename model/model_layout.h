@@ -11,6 +11,7 @@ enum class LodFormat : std::uint8_t { sp3x, p3dm };
 // One level of detail as the walk steps over it.
 struct LodSummary {
     LodFormat format = LodFormat::sp3x;
+    std::uint32_t start = 0;     // where it begins in the image
     std::size_t faceCount = 0;   // its faces
     std::size_t firstFace = 0;   // the index of its first face among all faces of the model
     // Its first face's entry: in the texture fields for SP3X, in p3dmTextures for P3DM.

@@ -190,6 +190,7 @@ void CModelWalk::WalkLod(std::uint32_t lod)
         throw ForeignFileException(m_fileName, LodName(lod) + " begins with neither SP3X nor P3DM", headerOffset);
     LodSummary summary;
     summary.format = signature == kP3dmSignature ? LodFormat::p3dm : LodFormat::sp3x;
+    summary.start = static_cast<std::uint32_t>(headerOffset);
     summary.firstFace = m_index.layout.FaceCount();
     ReserveIndex(summary.format);
     const auto blockName = [lod] { return "the points and normals block of " + LodName(lod); };
