@@ -224,7 +224,7 @@ TEST_F(WindowsCliTest, LockedAndReadOnlyModelsAreRefusedAndAttributesKept)
             test::RunCli({"replace", "--quiet", "--from", "data\\", "--to", "x\\", "--in-place", held, readOnly, hidden});
         ::CloseHandle(holder);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "A sharing violation occurred while accessing " + held + ".\nAccess to " + readOnly + " was denied.\n");
+        EXPECT_EQ(result.err, "A sharing violation occurred while accessing " + held + ".\n" + readOnly + ": is read-only for you\n");
         EXPECT_EQ(test::ReadBytes(held), original);
         EXPECT_EQ(test::ReadBytes(readOnly), original);
     }
