@@ -205,7 +205,7 @@ void CMainDialog::OnOpen()
 // the previous ones back and the previous model stays.
 void CMainDialog::ShowModel(CModelImage& loaded)
 {
-    const bool empty = loaded.m_nSize == 0;
+    const bool empty = loaded.Size() == 0;
     const std::vector<std::string_view> paths = (empty ? m_image : loaded).DistinctPaths(PathKind::texture);
     try {
         FillTextureList(paths);
@@ -214,7 +214,7 @@ void CMainDialog::ShowModel(CModelImage& loaded)
         throw;
     }
     if (empty)
-        m_image.m_nSize = 0;
+        m_image.TakeEmptyFile();
     else
         m_image.Swap(loaded);
 }
@@ -239,7 +239,7 @@ void CMainDialog::OnDblclkTextureList()
 
 void CMainDialog::OnSave()
 {
-    if (m_image.m_nSize <= 0 || !m_image.m_pData) {
+    if (m_image.Size() <= 0 || !m_image.Data()) {
         MessageBox(kNoModelLoaded);
         return;
     }

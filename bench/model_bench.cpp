@@ -122,7 +122,8 @@ void WalkLoadedImage(benchmark::State& state, const ModelFile& model)
     CModelImage image;
     LoadInto(image, model);
     for (auto _ : state) {
-        const ModelIndex index = CModelWalk(image.m_pData.get(), image.m_nSize, CString()).Run();
+        // The walk only reads the image, which the view it steps through wants writable.
+        const ModelIndex index = CModelWalk(const_cast<char*>(image.Data()), image.Size(), CString()).Run();
         benchmark::DoNotOptimize(index.layout.lods.data());
     }
 }
@@ -144,9 +145,11 @@ void ListPaths(benchmark::State& state, const ModelFile& model)
 
 std::size_t FieldsContaining(const CModelImage& image, std::string_view part)
 {
-    return static_cast<std::size_t>(std::count_if(
-        image.m_textureFields.begin(), image.m_textureFields.end(),
-        [part](const char* field) { return TextureFieldText(field).find(part) != std::string_view::npos; }));
+    std::size_t fields = 0;
+    image.Document().ForEachSlot(PathKind::texture, [&](std::size_t, const PathSlot&, const SlotText& text) {
+        fields += text.path.find(part) != std::string_view::npos;
+    });
+    return fields;
 }
 
 // The dialog's substitution, in place over the SP3X texture fields.
@@ -184,8 +187,8 @@ void ReplaceAllPaths(benchmark::State& state, const ModelFile& model)
     std::size_t peak = 0;
     for (auto _ : state) {
         heap_meter::ResetPeak();
-        const CPathReplacement plan(image, PathKinds::All(), paths[from], paths[1 - from], CLeadByteSet());
-        if (plan.ChangedCount() < 2 * model.Model().faces || !image.ReplacePaths(plan))
+        const CPathReplacement plan(image.Document(), PathKinds::All(), paths[from], paths[1 - from], CLeadByteSet());
+        if (plan.ChangedCount() < 2 * model.Model().faces || !image.ReplaceAllOrNothing(plan))
             state.SkipWithError("the replacement missed faces");
         peak = std::max(peak, heap_meter::Peak() - outside);
         from = 1 - from;

@@ -109,11 +109,13 @@ void AddKinds(CLI::App& command, PathKinds& kinds)
                 for (const std::string& name : names)
                     kinds.Add(*PathKindNamed(name));
             },
-            "the kinds of paths: texture, material, proxy (all without this option)")
+            "the kinds of paths: " + PathKindNames(", ") + " (all without this option)")
         ->type_name("KIND[,KIND]")
         ->allow_extra_args(false)
         ->delimiter(',')
-        ->check(CLI::IsMember({"texture", "material", "proxy"}));
+        ->check([](const std::string& name) {
+            return PathKindNamed(name) ? std::string() : "\"" + name + "\" is no kind of path; the kinds are " + PathKindNames(", ");
+        });
 }
 
 // A code page is a number from 1 to 65535.

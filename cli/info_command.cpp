@@ -11,7 +11,7 @@ namespace {
 std::string InfoLines(const CModelImage& image)
 {
     const ModelLayout& layout = image.Layout();
-    std::string lines = "size: " + Counted(static_cast<std::size_t>(image.m_nSize), "byte") + "\n";
+    std::string lines = "size: " + Counted(static_cast<std::size_t>(image.Size()), "byte") + "\n";
     lines += "LODs: " + std::to_string(layout.lods.size()) + "\n";
     for (std::size_t lod = 0; lod < layout.lods.size(); ++lod) {
         lines += "  LOD " + std::to_string(lod) + ": " + LodFormatName(layout.lods[lod].format) + ", " +
@@ -21,7 +21,7 @@ std::string InfoLines(const CModelImage& image)
     lines += "distinct textures: " + std::to_string(ListedPaths(image, PathKind::texture).size()) + "\n";
     lines += "distinct materials: " + std::to_string(ListedPaths(image, PathKind::material).size()) + "\n";
     lines += "distinct proxies: " + std::to_string(ListedPaths(image, PathKind::proxy).size()) + "\n";
-    lines += "bytes after the last LOD: " + std::to_string(static_cast<std::uint32_t>(image.m_nSize) - layout.endOfLods) + "\n";
+    lines += "bytes after the last LOD: " + std::to_string(static_cast<std::uint32_t>(image.Size()) - layout.endOfLods) + "\n";
     return lines;
 }
 

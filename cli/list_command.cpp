@@ -44,7 +44,7 @@ std::string FaceLines(const CModelImage& image)
 }
 
 // The JSON members that hold the listed paths of each kind.
-constexpr std::array<const char*, kAllPathKinds.size()> kJsonMembers = {"textures", "materials", "proxies"};
+constexpr std::array<const char*, kAllPathKinds.size()> kJsonMembers = {"textures", "materials", "proxies", "surfaces"};
 
 nlohmann::ordered_json ModelJson(const std::filesystem::path& path, const CModelImage& image, PathKinds kinds)
 {
@@ -54,9 +54,9 @@ nlohmann::ordered_json ModelJson(const std::filesystem::path& path, const CModel
                         {"faces", lod.faceCount},
                         {"resolution", std::stod(ResolutionNumber(lod.resolution))}});
     }
-    nlohmann::ordered_json model = {{"path", JsonBytes(FilePathText(path))}, {"size", image.m_nSize}, {"lods", lods}};
+    nlohmann::ordered_json model = {{"path", JsonBytes(FilePathText(path))}, {"size", image.Size()}, {"lods", lods}};
     for (const PathKind kind : kAllPathKinds) {
-        if (!kinds.Has(kind))
+        if (!kinds.Has(kind) || !kModelPathKinds.Has(kind))
             continue;
         nlohmann::ordered_json paths = nlohmann::ordered_json::array();
         for (const std::string_view listed : ListedPaths(image, kind))

@@ -18,7 +18,7 @@ void LoadModel(const std::filesystem::path& path, CModelImage& image)
     }
     image.Load(file, ModelGenerations::ofpAndLater, ModelIdentification::bySignatures);
     file.Close();
-    if (image.m_nSize == 0)
+    if (image.Size() == 0)
         throw CModelFormatException(CModelFormatException::damaged, FilePathText(path), "is empty, not an MLOD model");
 }
 

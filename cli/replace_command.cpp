@@ -26,18 +26,18 @@ constexpr unsigned kSavingThreads = sizeof(void*) >= 8 ? 16 : 4;
 constexpr const char* kReadOnly = "is read-only for you";
 
 // Where the path would not fit, what it would become, and the limit.
-std::string OverLongReason(const PathChange& change)
+std::string RefusalReason(const CModelImage& image, const SlotRefusal& refusal)
 {
-    const OverLongPlace& place = *change.overLong;
+    const ModelPlace place = image.PlaceOf(refusal.slot);
     const std::string lod = "LOD " + std::to_string(place.lod);
-    const std::string length = std::to_string(place.length) + " bytes long, more than the ";
+    const std::string length = std::to_string(refusal.length) + " bytes long, more than the " + std::to_string(refusal.limit);
     const std::string notWritten = "; the model is not written";
-    if (place.storage == PathStorage::nameField) {
-        return lod + " selection \"" + ModelText(Stream::err, place.name) + "\": its name would become " + length +
-               "63 a selection name holds" + notWritten;
+    if (place.proxy) {
+        return lod + " selection \"" + ModelText(Stream::err, refusal.stored) + "\": its name would become " + length +
+               " a selection name holds" + notWritten;
     }
-    return lod + " face " + std::to_string(place.face) + ": \"" + ModelText(Stream::err, change.path) + "\" would become " +
-           length + "31 a texture path holds" + notWritten;
+    return lod + " face " + std::to_string(place.face) + ": \"" + ModelText(Stream::err, refusal.change.path) +
+           "\" would become " + length + " a texture path holds" + notWritten;
 }
 
 // KIND<TAB>OLD<TAB>NEW<TAB>COUNT for each path that would change.
@@ -83,9 +83,10 @@ public:
     // Edits and writes one model, or with --dry-run tells what would change.
     std::string operator()(const fs::path& path, CModelImage& image)
     {
-        const CPathReplacement plan(image, m_options.kinds, m_options.source, m_options.target, m_options.leadBytes);
-        if (const PathChange* overLong = plan.FirstOverLong())
-            throw CCommandFailure(OverLongReason(*overLong));
+        const CPathReplacement plan(image.Document(), m_options.kinds, m_options.source, m_options.target,
+                                    m_options.leadBytes);
+        if (plan.FirstRefusal())
+            throw CCommandFailure(RefusalReason(image, *plan.FirstRefusal()));
         const bool changes = !plan.Changes().empty();
         if (changes && m_options.inPlace && !MayWrite(path))
             throw CCommandFailure(kReadOnly);
@@ -94,13 +95,13 @@ public:
             if (changes)
                 text = m_batch.BlockHeader(path) + ChangeLines(plan.Changes());
         } else if (changes || !m_options.inPlace) {
-            image.ReplacePaths(plan);
+            image.ReplaceAllOrNothing(plan);
             const fs::path target = m_options.inPlace ? path : FilePathFromText(m_options.output);
             m_saves.Run([&] { SaveModel(image, target); });
         }
         if (changes) {
             ++m_nModelsChanged;
-            m_nFacesChanged += plan.FacesChanged();
+            m_nFacesChanged += plan.PlacesChanged();
             m_nSelectionsChanged += plan.SelectionsChanged();
         }
         return text;

@@ -1,11 +1,10 @@
 #include "model/model_image.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "model/distinct_texts.h"
 #include "model/model_format_exception.h"
 #include "model/model_walk.h"
-#include "model/proxy_name.h"
 
 namespace {
 
@@ -64,56 +63,49 @@ void CModelImage::Index(ModelBytes bytes, const CString& fileName, ModelGenerati
     }
     if (ofpOnly && index.layout.HasLaterFormat())
         throw LaterFormatException(fileName);
-    Adopt(std::move(bytes), std::move(index));
-}
-
-void CModelImage::Adopt(ModelBytes bytes, ModelIndex index)
-{
-    m_textureFields = std::move(index.textureFields);
-    m_layout = std::move(index.layout);
-    m_pData = std::move(bytes.data);
     m_nSize = bytes.size;
+    m_document = CPathDocument(std::move(bytes), std::move(index.slots));
+    m_layout = std::move(index.layout);
 }
 
 void CModelImage::Swap(CModelImage& other) noexcept
 {
-    std::swap(m_pData, other.m_pData);
+    m_document.Swap(other.m_document);
     std::swap(m_nSize, other.m_nSize);
-    std::swap(m_textureFields, other.m_textureFields);
     std::swap(m_layout, other.m_layout);
 }
 
 void CModelImage::Write(CFile& file) const
 {
-    if (m_nSize >= 1 && m_pData)
-        file.Write(m_pData.get(), static_cast<std::uint32_t>(m_nSize));
+    if (m_nSize >= 1)
+        m_document.Write(file);
 }
 
-std::vector<std::string_view> CModelImage::DistinctPaths(PathKind kind) const
+// The LODs' starts and the end of the last one move with the bytes of a splice.
+bool CModelImage::ReplaceAllOrNothing(const CPathReplacement& plan)
 {
-    CDistinctTexts paths;
-    ForEachPath(kind, [&paths](const PathOccurrence& occurrence) { paths.Add(occurrence.path); });
-    return paths.Take();
+    std::vector<std::uint32_t> anchors;
+    anchors.reserve(m_layout.lods.size() + 1);
+    for (const LodSummary& lod : m_layout.lods)
+        anchors.push_back(lod.start);
+    anchors.push_back(m_layout.endOfLods);
+    if (!m_document.ReplaceAllOrNothing(plan, &anchors))
+        return false;
+    for (std::size_t lod = 0; lod < m_layout.lods.size(); ++lod)
+        m_layout.lods[lod].start = anchors[lod];
+    m_layout.endOfLods = anchors.back();
+    m_nSize = m_document.Size();
+    return true;
 }
 
-PathOccurrence CModelImage::ProxyOf(std::size_t entry) const
+ModelPlace CModelImage::PlaceOf(std::size_t slot) const
 {
-    const ProxyTag& proxy = m_layout.proxies[entry];
-    const std::string_view name(m_pData.get() + proxy.name, proxy.nameLength);
-    const ProxyPathSpan span = *ProxyPathPart(name);
-    const bool inField = m_layout.lods[proxy.lod].format == LodFormat::sp3x;
-    return {PathKind::proxy, inField ? PathStorage::nameField : PathStorage::terminated, proxy.name, name,
-            name.substr(span.start, span.length), proxy.lod, 0, entry};
-}
-
-void CModelImage::MoveEntry(const PathOccurrence& occurrence, char* data, std::uint32_t offset, std::size_t size)
-{
-    if (occurrence.storage == PathStorage::textureField) {
-        m_textureFields[occurrence.entry] = data + offset;
-    } else if (occurrence.kind == PathKind::texture) {
-        m_layout.p3dmTextures[occurrence.entry] = offset;
-    } else if (occurrence.kind == PathKind::proxy) {
-        m_layout.proxies[occurrence.entry].name = offset;
-        m_layout.proxies[occurrence.entry].nameLength = static_cast<std::uint32_t>(size);
-    }
+    const auto after = std::upper_bound(m_layout.lods.begin(), m_layout.lods.end(), slot,
+                                        [](std::size_t index, const LodSummary& lod) { return index < lod.firstSlot; });
+    const auto lod = static_cast<std::uint32_t>(after - m_layout.lods.begin() - 1);
+    const LodSummary& summary = m_layout.lods[lod];
+    const std::size_t within = slot - summary.firstSlot;
+    if (within >= summary.faceCount * summary.SlotsPerFace())
+        return {lod, 0, true};
+    return {lod, within / summary.SlotsPerFace(), false};
 }

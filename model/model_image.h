@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -12,17 +10,26 @@
 #include "model/load_rules.h"
 #include "model/model_bytes.h"
 #include "model/model_layout.h"
-#include "model/path_occurrence.h"
-#include "model/texture_field.h"
+#include "model/path_document.h"
 
 class CPathReplacement;
 struct ModelIndex;
 
-// One MLOD model held as a single byte image, with the texture field of every
-// SP3X face indexed in file order (m_textureFields) and the layout of every
-// level of detail, whose P3DM faces and proxies it indexes. Edits go into the
-// image in place, or into a spliced copy where a path changes its length;
-// Write saves the image byte for byte.
+// The kinds of path that a model holds.
+inline constexpr PathKinds kModelPathKinds = {PathKind::texture, PathKind::material, PathKind::proxy};
+
+// Where a path of a model lies: a face of a LOD, or a proxy selection of it.
+struct ModelPlace {
+    std::uint32_t lod;
+    std::size_t face;    // within its LOD; 0 for a proxy
+    bool proxy = false;  // the slot is a selection's name
+};
+
+// One MLOD model held as a single byte image, with the slots of its paths in
+// file order (every face's texture, every P3DM face's material, every proxy
+// selection's name) and the layout of its levels of detail. Edits go into
+// the image in place, or into a spliced copy where a path changes its
+// length; Write saves the image byte for byte.
 class CModelImage {
 public:
     CModelImage() = default;
@@ -35,117 +42,69 @@ public:
     void Load(CFile& file, ModelGenerations accepted,
               ModelIdentification identification = ModelIdentification::none);
     // The same for bytes read already; fileName names them in a refusal.
-    // Empty bytes set m_nSize to 0 and keep the previous image and index.
+    // Empty bytes set the size to 0 and keep the previous image and slots.
     // A refusal (damage, the later generation where it is not taken, a file
     // that is not an MLOD model, no memory) leaves the image exactly as it was.
     void Load(ModelBytes bytes, const CString& fileName, ModelGenerations accepted,
               ModelIdentification identification = ModelIdentification::none);
-    // Writes the whole image at the file's position; writes nothing when empty.
+    // Writes the whole image at the file's position; writes nothing when
+    // its size is 0 or less.
     void Write(CFile& file) const;
     // Exchanges the models that two images hold; nothing can fail.
     void Swap(CModelImage& other) noexcept;
+    // An empty file took the place of this model: its size is 0 and there is
+    // nothing to write, while its bytes and slots stay, as a load of an
+    // empty file leaves them.
+    void TakeEmptyFile() { m_nSize = 0; }
 
-    // Replaces every occurrence of source by target in each texture field, in
-    // file order. Stops at the first field whose path would exceed 31 bytes,
-    // leaving it and the later ones unwritten, and returns false.
+    // The dialog's substitution: replaces every occurrence of source by
+    // target in each SP3X texture field, in place, in file order. Stops at the
+    // first field whose path would exceed 31 bytes, leaving it and the later
+    // ones as they are, and returns false; the fields before keep their edit.
     bool ReplaceTexturePaths(const CString& source, const CString& target);
-    bool ReplaceTexturePaths(const CString& source, const CString& target,
-                             const CLeadByteSet& leadBytes);
-    // Carries out a replacement planned on this image, all or nothing: false,
+    bool ReplaceTexturePaths(const CString& source, const CString& target, const CLeadByteSet& leadBytes);
+    // Carries out a replacement planned on Document(), all or nothing: false,
     // with nothing written, when a path would not fit its field. Raises
     // CModelFormatException (tooLarge) when the image would reach 2 GB.
-    bool ReplacePaths(const CPathReplacement& plan);
+    bool ReplaceAllOrNothing(const CPathReplacement& plan);
 
+    // The size of the image in bytes: -1 before anything was loaded, 0 after
+    // an empty file; and its bytes, null before the first model.
+    std::int32_t Size() const { return m_nSize; }
+    const char* Data() const { return m_document.Data(); }
+    const CPathDocument& Document() const { return m_document; }
     const ModelLayout& Layout() const { return m_layout; }
+    // Where the slot of that index lies.
+    ModelPlace PlaceOf(std::size_t slot) const;
 
-    // Calls visit(const PathOccurrence&) for each path of the kinds in file
-    // order: per LOD its faces' textures and materials, then its proxies.
-    template <class Visit> void ForEachPath(PathKinds kinds, Visit visit) const;
     // Calls visit(lod, face, texture, material) for each face in file order;
     // the material of an SP3X face is empty.
     template <class Visit> void ForEachFace(Visit visit) const;
     // Each non-empty path of the kind once, byte for byte, in file order.
-    std::vector<std::string_view> DistinctPaths(PathKind kind) const;
-
-    std::unique_ptr<char[]> m_pData;
-    std::int32_t m_nSize = -1;
-    std::vector<char*> m_textureFields;
+    std::vector<std::string_view> DistinctPaths(PathKind kind) const { return m_document.DistinctPaths(kind); }
 
 private:
     // Walks bytes, filled by feed as the walk goes when there is one, and takes them.
     void Index(ModelBytes bytes, const CString& fileName, ModelGenerations accepted,
                ModelIdentification identification, CImageFeed* feed);
-    void Adopt(ModelBytes bytes, ModelIndex index);
-    PathOccurrence TextureOf(std::uint32_t lod, const LodSummary& summary, std::size_t face) const;
-    // The material of the P3DM face whose texture is given: the string after it.
-    PathOccurrence MaterialAfter(const PathOccurrence& texture) const;
-    PathOccurrence ProxyOf(std::size_t entry) const;
-    // Points the occurrence's index entry at offset in data, where an edit
-    // left its stored text, now size bytes long.
-    void MoveEntry(const PathOccurrence& occurrence, char* data, std::uint32_t offset, std::size_t size);
-    std::string_view StringAt(std::uint32_t offset) const
-    {
-        const char* text = m_pData.get() + offset;
-        return {text, std::strlen(text)};
-    }
 
+    CPathDocument m_document;
+    std::int32_t m_nSize = -1;
     ModelLayout m_layout;
 };
-
-inline PathOccurrence CModelImage::TextureOf(std::uint32_t lod, const LodSummary& summary, std::size_t face) const
-{
-    const std::size_t entry = summary.firstEntry + face;
-    if (summary.format == LodFormat::sp3x) {
-        const char* field = m_textureFields[entry];
-        const std::string_view text = TextureFieldText(field);
-        return {PathKind::texture, PathStorage::textureField, static_cast<std::uint32_t>(field - m_pData.get()),
-                text, text, lod, face, entry};
-    }
-    const std::uint32_t offset = m_layout.p3dmTextures[entry];
-    const std::string_view text = StringAt(offset);
-    return {PathKind::texture, PathStorage::terminated, offset, text, text, lod, face, entry};
-}
-
-inline PathOccurrence CModelImage::MaterialAfter(const PathOccurrence& texture) const
-{
-    const auto offset = static_cast<std::uint32_t>(texture.offset + texture.stored.size() + 1);
-    const std::string_view text = StringAt(offset);
-    return {PathKind::material, PathStorage::terminated, offset, text, text, texture.lod, texture.face, texture.entry};
-}
-
-template <class Visit>
-void CModelImage::ForEachPath(PathKinds kinds, Visit visit) const
-{
-    const bool textures = kinds.Has(PathKind::texture);
-    const bool materials = kinds.Has(PathKind::material);
-    std::size_t proxy = 0;
-    for (std::uint32_t lod = 0; lod < m_layout.lods.size(); ++lod) {
-        const LodSummary& summary = m_layout.lods[lod];
-        const bool withMaterials = materials && summary.format == LodFormat::p3dm;
-        for (std::size_t face = 0; face < summary.faceCount && (textures || withMaterials); ++face) {
-            const PathOccurrence texture = TextureOf(lod, summary, face);
-            if (textures)
-                visit(texture);
-            if (withMaterials)
-                visit(MaterialAfter(texture));
-        }
-        for (; proxy < m_layout.proxies.size() && m_layout.proxies[proxy].lod == lod; ++proxy) {
-            if (kinds.Has(PathKind::proxy))
-                visit(ProxyOf(proxy));
-        }
-    }
-}
 
 template <class Visit>
 void CModelImage::ForEachFace(Visit visit) const
 {
+    const std::deque<PathSlot>& slots = m_document.Slots();
     for (std::uint32_t lod = 0; lod < m_layout.lods.size(); ++lod) {
         const LodSummary& summary = m_layout.lods[lod];
+        const std::size_t perFace = summary.SlotsPerFace();
         for (std::size_t face = 0; face < summary.faceCount; ++face) {
-            const PathOccurrence texture = TextureOf(lod, summary, face);
-            const std::string_view material =
-                summary.format == LodFormat::p3dm ? MaterialAfter(texture).stored : std::string_view();
-            visit(lod, face, texture.stored, material);
+            const std::size_t first = summary.firstSlot + face * perFace;
+            const std::string_view texture = m_document.TextOf(slots[first]).path;
+            const std::string_view material = perFace == 2 ? m_document.TextOf(slots[first + 1]).path : std::string_view();
+            visit(lod, face, texture, material);
         }
     }
 }

@@ -28,7 +28,6 @@ constexpr std::uint32_t kSp3xTagHeadSize = kTagNameFieldSize + 4;
 // P3DM: a face is its vertex count, four vertex slots and its flags, then
 // two zero-terminated strings.
 constexpr std::uint32_t kP3dmFaceHeadSize = 4 + 4 * 16 + 4;
-constexpr std::uint32_t kP3dmSmallestFace = kP3dmFaceHeadSize + 2;
 constexpr char kTagg[4] = {'T', 'A', 'G', 'G'};
 
 std::int32_t Int32At(const void* at)
@@ -161,25 +160,6 @@ void CModelWalk::IdentifyFile()
         throw ForeignFileException(m_fileName, "it does not begin with MLOD", 0);
 }
 
-// No model holds more faces of a generation than fit in the rest of the file,
-// so the index never grows past this one allocation, made at the first LOD
-// of each generation. It stays below a tenth of the image's size.
-void CModelWalk::ReserveIndex(LodFormat format)
-{
-    bool& reserved = m_bReserved[static_cast<std::size_t>(format)];
-    if (reserved)
-        return;
-    reserved = true;
-    try {
-        if (format == LodFormat::sp3x)
-            m_index.textureFields.reserve(Remaining() / kSp3xFaceSize);
-        else
-            m_index.layout.p3dmTextures.reserve(Remaining() / kP3dmSmallestFace);
-    } catch (const std::bad_alloc&) {
-        AfxThrowMemoryException();
-    }
-}
-
 void CModelWalk::WalkLod(std::uint32_t lod)
 {
     const std::uint64_t headerOffset = Position();
@@ -192,11 +172,10 @@ void CModelWalk::WalkLod(std::uint32_t lod)
     summary.format = signature == kP3dmSignature ? LodFormat::p3dm : LodFormat::sp3x;
     summary.start = static_cast<std::uint32_t>(headerOffset);
     summary.firstFace = m_index.layout.FaceCount();
-    ReserveIndex(summary.format);
+    summary.firstSlot = m_index.slots.size();
     const auto blockName = [lod] { return "the points and normals block of " + LodName(lod); };
     const std::int32_t points = Int32At(header + 12), normals = Int32At(header + 16), faces = Int32At(header + 20);
     if (summary.format == LodFormat::sp3x) {
-        summary.firstEntry = m_index.textureFields.size();
         SkipForward(Sp3xVertexBlockSize(points, normals), headerOffset, blockName);
         summary.faceCount = IndexSp3xFaces(lod, faces);
         SkipForward(kLodGapSize, Position(), [lod] { return "the face list of " + LodName(lod); });
@@ -204,7 +183,6 @@ void CModelWalk::WalkLod(std::uint32_t lod)
     } else {
         if (points < 0 || normals < 0 || faces < 0)
             Fail("the point, normal or face count of " + LodName(lod) + " is negative", headerOffset);
-        summary.firstEntry = m_index.layout.p3dmTextures.size();
         SkipForward(std::int64_t{16} * points + std::int64_t{12} * normals, headerOffset, blockName);
         summary.faceCount = IndexP3dmFaces(lod, faces);
         ExpectTagg(lod);
@@ -223,7 +201,7 @@ std::size_t CModelWalk::IndexSp3xFaces(std::uint32_t lod, std::int32_t faceCount
     for (std::int32_t face = 0; face < faceCount; ++face) {
         if (kSp3xFaceSize > Remaining())
             Fail(FaceName(static_cast<std::size_t>(face), lod) + " is cut off by the end of the file", Position());
-        m_index.textureFields.push_back(m_data + Position());
+        m_index.slots.push_back({static_cast<std::uint32_t>(Position()), PathKind::texture, SlotStorage::textureField});
         m_view.Seek(kSp3xFaceSize, CFile::current);
     }
     return faceCount > 0 ? static_cast<std::size_t>(faceCount) : 0;
@@ -239,7 +217,7 @@ void CModelWalk::SkipSp3xTags(std::uint32_t lod)
         SkipForward(Int32At(head + kTagNameFieldSize), tagOffset, [name, lod] {
             return TagLabel(name.substr(0, kTagNameFieldSize - 1), lod);
         });
-        NoteProxy(tagOffset, name, lod);
+        NoteProxy(tagOffset, name, SlotStorage::nameField);
     } while (std::memcmp(head, kEndTag, sizeof kEndTag) != 0);
 }
 
@@ -249,7 +227,7 @@ std::size_t CModelWalk::IndexP3dmFaces(std::uint32_t lod, std::int32_t faceCount
 {
     const auto count = static_cast<std::size_t>(faceCount);
     const auto size = static_cast<std::uint64_t>(m_size);
-    std::vector<std::uint32_t>& textures = m_index.layout.p3dmTextures;
+    std::deque<PathSlot>& slots = m_index.slots;
     std::uint64_t at = Position();
     for (std::size_t face = 0; face < count; ++face) {
         const auto name = [face, lod] { return FaceName(face, lod); };
@@ -260,8 +238,9 @@ std::size_t CModelWalk::IndexP3dmFaces(std::uint32_t lod, std::int32_t faceCount
         if (vertices != 3 && vertices != 4)
             Fail(name() + " has " + std::to_string(vertices) + " vertices, not 3 or 4", at);
         at += kP3dmFaceHeadSize;
-        textures.push_back(static_cast<std::uint32_t>(at));
+        slots.push_back({static_cast<std::uint32_t>(at), PathKind::texture, SlotStorage::terminated});
         at = PastString(at, [&name] { return "the texture of " + name(); });
+        slots.push_back({static_cast<std::uint32_t>(at), PathKind::material, SlotStorage::terminated, true});
         at = PastString(at, [&name] { return "the material of " + name(); });
     }
     m_view.Seek(static_cast<std::int64_t>(at - Position()), CFile::current);
@@ -291,15 +270,14 @@ void CModelWalk::SkipP3dmTags(std::uint32_t lod)
         char size[4] = {};
         ReadRecord(size, sizeof size, listName);
         SkipForward(Int32At(size), tagOffset, [name, lod] { return TagLabel(name, lod); });
-        NoteProxy(nameOffset, name, lod);
+        NoteProxy(nameOffset, name, SlotStorage::terminated);
     } while (name != std::string_view(kEndTag));
 }
 
-void CModelWalk::NoteProxy(std::uint64_t nameOffset, std::string_view name, std::uint32_t lod)
+void CModelWalk::NoteProxy(std::uint64_t nameOffset, std::string_view name, SlotStorage storage)
 {
     if (ProxyPathPart(name))
-        m_index.layout.proxies.push_back(
-            {static_cast<std::uint32_t>(nameOffset), static_cast<std::uint32_t>(name.size()), lod});
+        m_index.slots.push_back({static_cast<std::uint32_t>(nameOffset), PathKind::proxy, storage});
 }
 
 void CModelWalk::Fail(const std::string& problem, std::uint64_t offset) const

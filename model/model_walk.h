@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,12 @@
 #include "model/load_rules.h"
 #include "model/model_bytes.h"
 #include "model/model_layout.h"
+#include "model/path_slot.h"
 
-// What a walk finds in an image: the texture field of every SP3X face, in
-// file order, and the layout with the paths of the P3DM faces and the proxies.
+// What a walk finds in an image: the slots of its paths in file order, and
+// its levels of detail.
 struct ModelIndex {
-    std::vector<char*> textureFields;
+    std::deque<PathSlot> slots;
     ModelLayout layout;
 };
 
@@ -42,8 +44,7 @@ private:
     std::size_t IndexP3dmFaces(std::uint32_t lod, std::int32_t faceCount);
     void SkipP3dmTags(std::uint32_t lod);
     void ExpectTagg(std::uint32_t lod);
-    void ReserveIndex(LodFormat format);
-    void NoteProxy(std::uint64_t nameOffset, std::string_view name, std::uint32_t lod);
+    void NoteProxy(std::uint64_t nameOffset, std::string_view name, SlotStorage storage);
 
     // what() names the record for the message of a failure; it runs only then.
     template <class Describe> void ReadRecord(void* record, std::uint32_t size, Describe what);
@@ -69,5 +70,4 @@ private:
     CImageFeed* m_feed;
     std::uint64_t m_filled;  // the bytes of the image that can be read
     ModelIndex m_index;
-    bool m_bReserved[2] = {false, false};  // by LodFormat
 };

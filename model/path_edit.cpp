@@ -1,17 +1,18 @@
 // Carrying out a planned replacement: in place where the image keeps its
-// size, otherwise into a spliced copy of the image. Every occurrence of a
-// replacement changes a path's length alike, so an image that keeps its size
-// has every edited string keep its length.
+// size, otherwise into a spliced copy of the image. Every slot that changes
+// a path's length changes it alike, so an image that keeps its size has every
+// edited text keep its length.
 #include <cstring>
 
 #include "model/model_format_exception.h"
-#include "model/model_image.h"
+#include "model/path_document.h"
 #include "model/path_replacement.h"
 #include "model/texture_path_substitution.h"
 
 namespace {
 
-// The pieces of an edited string: a proxy keeps the text around its path.
+// The pieces of an edited text: a proxy keeps the text around its path, and
+// a quoted text becomes its new path whole.
 struct EditedText {
     std::string_view before;
     std::string_view path;
@@ -28,20 +29,22 @@ struct EditedText {
     }
 };
 
-EditedText EditedTextOf(const PathOccurrence& occurrence, const std::string& newPath)
+EditedText EditedTextOf(const PathSlot& slot, const SlotText& text, const std::string& newPath)
 {
-    const auto pathStart = static_cast<std::size_t>(occurrence.path.data() - occurrence.stored.data());
-    return {occurrence.stored.substr(0, pathStart), newPath, occurrence.stored.substr(pathStart + occurrence.path.size())};
+    if (slot.storage == SlotStorage::quoted)
+        return {{}, newPath, {}};
+    const auto pathStart = static_cast<std::size_t>(text.path.data() - text.stored.data());
+    return {text.stored.substr(0, pathStart), newPath, text.stored.substr(pathStart + text.path.size())};
 }
 
-// Writes the edits into the image itself; every edited string keeps its
+// Writes the edits into the image itself; every edited text keeps its
 // length, and the text around its path stays where it is.
 class InPlaceEdits {
 public:
     explicit InPlaceEdits(char* image) : m_image(image) {}
     std::uint32_t NewOffset(std::uint32_t offset) const { return offset; }
     char* Field(std::uint32_t offset, std::size_t) { return m_image + offset; }
-    void ReplaceString(std::uint32_t offset, std::size_t, const EditedText& text)
+    void ReplaceText(std::uint32_t offset, std::size_t, const EditedText& text)
     {
         std::memcpy(m_image + offset + text.before.size(), text.path.data(), text.path.size());
     }
@@ -52,11 +55,13 @@ private:
 };
 
 // Builds the edited image in one pass: the bytes between the edits are
-// copied as they are, and each edited string is written with its zero kept.
+// copied as they are, and each edited text is written in its place, with
+// what follows it (a string's zero, a closing quote) kept. The offsets to
+// move learn where they went as the pass goes by them.
 class SplicedImage {
 public:
-    SplicedImage(const char* source, std::size_t sourceSize, char* out)
-        : m_source(source), m_sourceSize(sourceSize), m_outStart(out), m_out(out)
+    SplicedImage(const char* source, std::size_t sourceSize, char* out, COffsetMoves& moves)
+        : m_source(source), m_sourceSize(sourceSize), m_outStart(out), m_out(out), m_moves(moves)
     {
     }
     // Where a byte at offset, not before the last edit's end, lies in the new image.
@@ -70,15 +75,21 @@ public:
         CopyUpTo(offset + size);
         return m_out - size;
     }
-    void ReplaceString(std::uint32_t offset, std::size_t oldSize, const EditedText& text)
+    void ReplaceText(std::uint32_t offset, std::size_t oldSize, const EditedText& text)
     {
         CopyUpTo(offset);
+        m_moves.Passed(offset, Shift());
         m_out = text.CopyTo(m_out);
         m_copied += oldSize;
     }
-    void Finish() { CopyUpTo(m_sourceSize); }
+    void Finish()
+    {
+        CopyUpTo(m_sourceSize);
+        m_moves.Passed(m_sourceSize, Shift());
+    }
 
 private:
+    std::int64_t Shift() const { return (m_out - m_outStart) - static_cast<std::int64_t>(m_copied); }
     void CopyUpTo(std::size_t end)
     {
         std::memcpy(m_out, m_source + m_copied, end - m_copied);
@@ -91,6 +102,7 @@ private:
     std::size_t m_copied = 0;
     char* m_outStart;
     char* m_out;
+    COffsetMoves& m_moves;
 };
 
 // A name field gets the name from byte 0 and zeros in all its other bytes.
@@ -102,61 +114,95 @@ void WriteNameField(char* field, const EditedText& name)
     std::memcpy(field, written, kTagNameFieldSize);
 }
 
-// Texture fields are rewritten by the dialog's own substitution, which gives
-// what the plan found for them; every other path takes its planned change.
-// Every path, edited or not, is then handed to moved with where it begins
-// and how long its stored text is now.
-template <class Edits, class Moved>
-void ApplyEdits(const CModelImage& image, const CPathReplacement& plan, Edits& edits, Moved moved)
+std::uint32_t Uint32At(const char* at)
 {
-    const CTextureFieldReplacement textures(plan.Source(), plan.Target(), plan.LeadBytes());
-    CPathReplacement::CFinder finder(plan);
-    image.ForEachPath(PathKinds::All(), [&](const PathOccurrence& occurrence) {
-        const std::uint32_t offset = edits.NewOffset(occurrence.offset);
-        const PathChange* change = plan.Kinds().Has(occurrence.kind) ? finder.ChangeOf(occurrence) : nullptr;
-        if (!change) {
-            moved(occurrence, offset, occurrence.stored.size());
-            return;
-        }
-        const EditedText text = EditedTextOf(occurrence, change->newPath);
-        if (occurrence.storage == PathStorage::textureField)
-            textures.Apply(edits.Field(occurrence.offset, kTextureFieldSize));  // as planned
-        else if (occurrence.storage == PathStorage::nameField)
-            WriteNameField(edits.Field(occurrence.offset, kTagNameFieldSize), text);
-        else
-            edits.ReplaceString(occurrence.offset, occurrence.stored.size(), text);
-        moved(occurrence, offset, text.Size());
-    });
-    edits.Finish();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(at);
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+void StoreUint32(char* at, std::uint32_t value)
+{
+    for (int byte = 0; byte < 4; ++byte)
+        at[byte] = static_cast<char>(value >> (8 * byte));
 }
 
 }  // namespace
 
-bool CModelImage::ReplacePaths(const CPathReplacement& plan)
+// Texture fields are rewritten by the dialog's own substitution, which gives
+// what the plan found for them; every other path takes its planned change.
+// Each slot's offset follows its text into the new image.
+template <class Edits>
+void ApplyEdits(std::deque<PathSlot>& slots, const CPathDocument& document, const CPathReplacement& plan, Edits& edits)
 {
-    if (plan.FirstOverLong())
+    const CTextureFieldReplacement textures(plan.Source(), plan.Target(), plan.LeadBytes());
+    CPathReplacement::CFinder finder(plan);
+    for (PathSlot& slot : slots) {
+        const SlotText text = document.TextOf(slot);
+        const std::uint32_t offset = edits.NewOffset(slot.offset);
+        const PathChange* change = plan.Kinds().Has(slot.kind) ? finder.ChangeOf(slot.kind, text.path) : nullptr;
+        if (change) {
+            const EditedText edited = EditedTextOf(slot, text, change->newPath);
+            if (slot.storage == SlotStorage::textureField)
+                textures.Apply(edits.Field(slot.offset, kTextureFieldSize));  // as planned
+            else if (slot.storage == SlotStorage::nameField)
+                WriteNameField(edits.Field(slot.offset, kTagNameFieldSize), edited);
+            else
+                edits.ReplaceText(slot.offset, text.stored.size(), edited);
+            slot.escapedQuotes = false;
+        }
+        slot.offset = offset;
+    }
+    edits.Finish();
+}
+
+bool CPathDocument::ReplaceAllOrNothing(const CPathReplacement& plan, std::vector<std::uint32_t>* anchors)
+{
+    if (plan.FirstRefusal())
         return false;
     if (plan.Changes().empty())
         return true;
-    // Nothing from here on can fail: the index follows the edits entry by
-    // entry, instead of being built again by a walk of the edited image.
-    const auto moved = [this](char* data) {
-        return [this, data](const PathOccurrence& occurrence, std::uint32_t offset, std::size_t size) {
-            MoveEntry(occurrence, data, offset, size);
-        };
-    };
     if (plan.SizeChange() == 0) {
-        InPlaceEdits edits(m_pData.get());
-        ApplyEdits(*this, plan, edits, moved(m_pData.get()));
-        return true;
+        InPlaceEdits edits(Data());
+        ApplyEdits(m_slots, *this, plan, edits);
+    } else {
+        const std::int32_t size = CheckedModelSize(static_cast<std::uint64_t>(Size() + plan.SizeChange()), CString(),
+                                                   "would grow to");
+        ModelBytes spliced{AllocateModelBuffer(size), size};
+        COffsetMoves moves(OffsetsToMove(anchors));
+        // Nothing from here on can fail: the slots follow the edits one by
+        // one, instead of being found again by a walk of the edited image.
+        SplicedImage edits(Data(), static_cast<std::size_t>(Size()), spliced.data.get(), moves);
+        ApplyEdits(m_slots, *this, plan, edits);
+        MoveOffsetFields(spliced.data.get(), moves);
+        if (anchors) {
+            for (std::uint32_t& anchor : *anchors)
+                anchor = moves.NewOffset(anchor);
+        }
+        m_bytes = std::move(spliced);
     }
-    const std::int32_t size = CheckedModelSize(static_cast<std::uint64_t>(m_nSize + plan.SizeChange()), CString(),
-                                               "would grow to");
-    std::unique_ptr<char[]> spliced = AllocateModelBuffer(size);
-    SplicedImage edits(m_pData.get(), static_cast<std::size_t>(m_nSize), spliced.get());
-    ApplyEdits(*this, plan, edits, moved(spliced.get()));
-    m_layout.endOfLods = static_cast<std::uint32_t>(m_layout.endOfLods + plan.SizeChange());
-    m_pData = std::move(spliced);
-    m_nSize = size;
+    m_unescaped.clear();
     return true;
+}
+
+std::vector<std::uint32_t> CPathDocument::OffsetsToMove(const std::vector<std::uint32_t>* anchors) const
+{
+    std::vector<std::uint32_t> offsets = anchors ? *anchors : std::vector<std::uint32_t>();
+    for (const std::uint32_t field : m_offsetFields) {
+        offsets.push_back(field);
+        if (const std::uint32_t value = Uint32At(Data() + field); value <= static_cast<std::uint32_t>(Size()))
+            offsets.push_back(value);
+    }
+    return offsets;
+}
+
+// Each offset field moves with the bytes around it, and so does what it
+// points at; an offset that points past the end of the image stays as it is.
+void CPathDocument::MoveOffsetFields(char* spliced, const COffsetMoves& moves)
+{
+    for (std::uint32_t& field : m_offsetFields) {
+        const std::uint32_t value = Uint32At(Data() + field);
+        field = moves.NewOffset(field);
+        if (value <= static_cast<std::uint32_t>(Size()))
+            StoreUint32(spliced + field, moves.NewOffset(value));
+    }
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, kAllPathKinds.size()> kNames = {"texture", "material", "proxy"};
+constexpr std::array<std::string_view, kAllPathKinds.size()> kNames = {"texture", "material", "proxy", "surface"};
 
 }  // namespace
 
@@ -18,4 +18,15 @@ std::optional<PathKind> PathKindNamed(std::string_view name)
             return kind;
     }
     return std::nullopt;
+}
+
+std::string PathKindNames(std::string_view separator)
+{
+    std::string names;
+    for (const PathKind kind : kAllPathKinds) {
+        if (!names.empty())
+            names += separator;
+        names += PathKindName(kind);
+    }
+    return names;
 }

@@ -2,24 +2,35 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
-// What a path in a model names: a face's texture, a face's material (the
-// later generation only), or the model that a proxy selection places.
-enum class PathKind : std::uint8_t { texture, material, proxy };
+// What a path names: a model face's texture or material (the later
+// generation's faces only), the model that a proxy selection places, or in a
+// material the texture of a stage or the surface of the whole.
+enum class PathKind : std::uint8_t { texture, material, proxy, surface };
 
-inline constexpr std::array<PathKind, 3> kAllPathKinds = {PathKind::texture, PathKind::material, PathKind::proxy};
+inline constexpr std::array<PathKind, 4> kAllPathKinds = {PathKind::texture, PathKind::material, PathKind::proxy,
+                                                          PathKind::surface};
 
-// The name of a kind as users write it: "texture", "material", "proxy".
+// The name of a kind as users write it: "texture", "material", "proxy", "surface".
 std::string_view PathKindName(PathKind kind);
 std::optional<PathKind> PathKindNamed(std::string_view name);
+// Every kind's name, in the order of the kinds, with separator between them.
+std::string PathKindNames(std::string_view separator);
 
 // A set of kinds.
 class PathKinds {
 public:
     constexpr PathKinds() = default;
     constexpr PathKinds(PathKind kind) { Add(kind); }
+    constexpr PathKinds(std::initializer_list<PathKind> kinds)
+    {
+        for (const PathKind kind : kinds)
+            Add(kind);
+    }
     static constexpr PathKinds All()
     {
         PathKinds all;

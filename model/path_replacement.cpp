@@ -2,75 +2,90 @@
 
 #include <algorithm>
 
-#include "model/model_image.h"
+#include "model/path_document.h"
 #include "model/texture_path_substitution.h"
 
-CPathReplacement::CPathReplacement(const CModelImage& image, PathKinds kinds, std::string_view source,
+namespace {
+
+bool HoldsQuoteOrBreak(std::string_view text)
+{
+    return text.find_first_of("\"\r\n") != std::string_view::npos;
+}
+
+// A quoted text is written as its new path whole; any other keeps the text
+// around its path (a proxy's prefix and index).
+std::size_t NewStoredSize(const PathSlot& slot, const SlotText& text, const PathChange& change)
+{
+    return slot.storage == SlotStorage::quoted ? change.newPath.size()
+                                               : text.stored.size() - text.path.size() + change.newPath.size();
+}
+
+}  // namespace
+
+CPathReplacement::CPathReplacement(const CPathDocument& document, PathKinds kinds, std::string_view source,
                                    std::string_view target, const CLeadByteSet& leadBytes)
     : m_kinds(kinds), m_source(source), m_target(target), m_leadBytes(leadBytes)
 {
     m_recentChange.fill(kUnchanged);
-    image.ForEachPath(kinds, [this](const PathOccurrence& occurrence) { Add(occurrence); });
+    document.ForEachSlot(kinds, [this](std::size_t index, const PathSlot& slot, const SlotText& text) {
+        Add(index, slot, text);
+    });
     IndexChanges();
 }
 
-void CPathReplacement::Add(const PathOccurrence& occurrence)
+void CPathReplacement::Add(std::size_t index, const PathSlot& slot, const SlotText& text)
 {
-    const std::size_t index = ChangeIndexOf(occurrence);
-    if (index == kUnchanged)
+    const std::size_t changeIndex = ChangeIndexOf(slot.kind, text.path);
+    if (changeIndex == kUnchanged)
         return;
-    PathChange& change = m_changes[index];
+    PathChange& change = m_changes[changeIndex];
     ++change.count;
-    CountChanged(occurrence);
-    if (occurrence.storage == PathStorage::terminated)
-        m_sizeChange += static_cast<std::int64_t>(change.newPath.size()) - static_cast<std::int64_t>(change.path.size());
-    else
-        NoteOverLong(index, occurrence);
+    CountChanged(index, slot);
+    NoteRefusal(index, slot, text, change);
+    if (!IsField(slot.storage))
+        m_sizeChange += static_cast<std::int64_t>(NewStoredSize(slot, text, change)) - static_cast<std::int64_t>(text.stored.size());
 }
 
-void CPathReplacement::CountChanged(const PathOccurrence& occurrence)
+// A face's texture and material are one place; proxies are counted apart.
+void CPathReplacement::CountChanged(std::size_t index, const PathSlot& slot)
 {
-    if (occurrence.kind == PathKind::proxy) {
-        ++m_selectionsChanged;
-        return;
-    }
-    const std::pair face{occurrence.lod, occurrence.face};
-    if (m_lastFaceChanged != face)
-        ++m_facesChanged;
-    m_lastFaceChanged = face;
+    if (slot.kind == PathKind::proxy)
+        ++m_nSelectionsChanged;
+    else if (!(slot.samePlaceAsPrevious && m_lastChangedSlot == index - 1))
+        ++m_nPlacesChanged;
+    m_lastChangedSlot = index;
 }
 
-// The index of the occurrence's change, added at its first occurrence; kUnchanged for a path that stays.
-std::size_t CPathReplacement::ChangeIndexOf(const PathOccurrence& occurrence)
+// The index of the path's change, added at its first slot; kUnchanged for a path that stays.
+std::size_t CPathReplacement::ChangeIndexOf(PathKind kind, std::string_view path)
 {
     // Empty at first: an empty path never changes.
-    const auto kind = static_cast<std::size_t>(occurrence.kind);
-    if (occurrence.path == m_recentPath[kind])
-        return m_recentChange[kind];
-    m_recentPath[kind] = occurrence.path;
-    const auto [entry, added] = m_lookup[kind].try_emplace(occurrence.path, kUnchanged);
-    if (added && FindTexturePathPart(occurrence.path, 0, m_source, m_leadBytes) != std::string_view::npos) {
-        std::string replaced = ReplaceAllOccurrences(occurrence.path, m_source, m_target, m_leadBytes);
-        if (replaced != occurrence.path) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (path == m_recentPath[k])
+        return m_recentChange[k];
+    m_recentPath[k] = path;
+    const auto [entry, added] = m_lookup[k].try_emplace(path, kUnchanged);
+    if (added && FindTexturePathPart(path, 0, m_source, m_leadBytes) != std::string_view::npos) {
+        std::string replaced = ReplaceAllOccurrences(path, m_source, m_target, m_leadBytes);
+        if (replaced != path) {
             entry->second = m_changes.size();
-            m_changes.push_back({occurrence.kind, std::string(occurrence.path), std::move(replaced), 0, std::nullopt});
+            m_changes.push_back({kind, std::string(path), std::move(replaced), 0});
         }
     }
-    return m_recentChange[kind] = entry->second;
+    return m_recentChange[k] = entry->second;
 }
 
-// Fields of a fixed size take a limited text. Occurrences come in file order,
-// so the first one noted is the first in the file.
-void CPathReplacement::NoteOverLong(std::size_t index, const PathOccurrence& occurrence)
+// Slots come in file order, so the first refusal noted is the first in the file.
+void CPathReplacement::NoteRefusal(std::size_t index, const PathSlot& slot, const SlotText& text, const PathChange& change)
 {
-    PathChange& change = m_changes[index];
-    const std::size_t around = occurrence.stored.size() - occurrence.path.size();  // a proxy's prefix and index
-    const std::size_t length = around + change.newPath.size();
-    if (length <= FieldTextLimit(occurrence.storage) || change.overLong)
+    if (m_refusal)
         return;
-    const bool proxy = occurrence.kind == PathKind::proxy;
-    change.overLong = OverLongPlace{occurrence.storage, occurrence.offset, occurrence.lod, occurrence.face,
-                                    proxy ? std::string(occurrence.stored) : std::string(), length};
+    const std::size_t length = NewStoredSize(slot, text, change);
+    const std::size_t limit = StorageTextLimit(slot.storage);
+    if (slot.storage == SlotStorage::quoted && HoldsQuoteOrBreak(change.newPath))
+        m_refusal = SlotRefusal{SlotRefusal::quoteOrBreak, index, change, std::string(text.stored), change.newPath.size(), limit};
+    else if (length > limit)
+        m_refusal = SlotRefusal{SlotRefusal::tooLong, index, change, std::string(text.stored), length, limit};
 }
 
 void CPathReplacement::IndexChanges()
@@ -85,16 +100,6 @@ void CPathReplacement::IndexChanges()
     }
 }
 
-const PathChange* CPathReplacement::FirstOverLong() const
-{
-    const PathChange* first = nullptr;
-    for (const PathChange& change : m_changes) {
-        if (change.overLong && (!first || change.overLong->offset < first->overLong->offset))
-            first = &change;
-    }
-    return first;
-}
-
 std::size_t CPathReplacement::ChangedCount() const
 {
     std::size_t count = 0;
@@ -103,16 +108,16 @@ std::size_t CPathReplacement::ChangedCount() const
     return count;
 }
 
-const PathChange* CPathReplacement::CFinder::ChangeOf(const PathOccurrence& occurrence)
+const PathChange* CPathReplacement::CFinder::ChangeOf(PathKind kind, std::string_view path)
 {
-    const auto kind = static_cast<std::size_t>(occurrence.kind);
-    if (occurrence.path == m_recentPath[kind])
-        return m_recentChange[kind];
-    const Lookup& lookup = m_plan.m_lookup[kind];
-    const auto found = lookup.find(occurrence.path);
+    const auto k = static_cast<std::size_t>(kind);
+    if (path == m_recentPath[k])
+        return m_recentChange[k];
+    const Lookup& lookup = m_plan.m_lookup[k];
+    const auto found = lookup.find(path);
     const PathChange* change = found == lookup.end() ? nullptr : &m_plan.m_changes[found->second];
-    // A changed occurrence may be rewritten in place: remember the change's own copy of the path.
-    m_recentPath[kind] = change ? std::string_view(change->path) : occurrence.path;
-    m_recentChange[kind] = change;
+    // A changed path may be rewritten in place: remember the change's own copy of the path.
+    m_recentPath[k] = change ? std::string_view(change->path) : path;
+    m_recentChange[k] = change;
     return change;
 }

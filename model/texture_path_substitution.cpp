@@ -129,8 +129,9 @@ bool CModelImage::ReplaceTexturePaths(const CString& source, const CString& targ
                                       const CLeadByteSet& leadBytes)
 {
     const CTextureFieldReplacement replacement(source.View(), target.View(), leadBytes);
-    for (char* field : m_textureFields) {
-        if (!replacement.Apply(field))
+    char* image = m_document.Data();
+    for (const PathSlot& slot : m_document.Slots()) {
+        if (slot.storage == SlotStorage::textureField && !replacement.Apply(image + slot.offset))
             return false;
     }
     return true;

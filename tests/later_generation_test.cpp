@@ -58,8 +58,8 @@ protected:
     void Load(const std::string& bytes) { test::LoadBytes(m_image, bytes, ModelGenerations::ofpAndLater); }
     bool Replace(PathKinds kinds, const std::string& source, const std::string& target)
     {
-        const CPathReplacement plan(m_image, kinds, source, target, CLeadByteSet());
-        return m_image.ReplacePaths(plan);
+        const CPathReplacement plan(m_image.Document(), kinds, source, target, CLeadByteSet());
+        return m_image.ReplaceAllOrNothing(plan);
     }
 
     CModelImage m_image;
@@ -162,10 +162,10 @@ TEST_F(LaterGenerationTest, OverLongSp3xTextureRefusesTheWholeMixedModel)
     const std::string long30 = "data\\" + std::string(21, 'l') + ".paa";
     const std::string bytes = p3dm::Build({{RealisticLod(), sp3x::LodWithTextures({long30})}});
     Load(bytes);
-    const CPathReplacement plan(m_image, PathKinds::All(), "data\\", "models\\", CLeadByteSet());
-    ASSERT_NE(plan.FirstOverLong(), nullptr);
-    EXPECT_EQ(plan.FirstOverLong()->overLong->lod, 1u);
-    EXPECT_FALSE(m_image.ReplacePaths(plan));
+    const CPathReplacement plan(m_image.Document(), PathKinds::All(), "data\\", "models\\", CLeadByteSet());
+    ASSERT_TRUE(plan.FirstRefusal());
+    EXPECT_EQ(m_image.PlaceOf(plan.FirstRefusal()->slot).lod, 1u);
+    EXPECT_FALSE(m_image.ReplaceAllOrNothing(plan));
     EXPECT_EQ(test::ImageBytes(m_image), bytes);
     // Paths of the later generation have no limit.
     EXPECT_TRUE(Replace(PathKind::material, "data\\", std::string(300, 'm')));
@@ -174,7 +174,7 @@ TEST_F(LaterGenerationTest, OverLongSp3xTextureRefusesTheWholeMixedModel)
 TEST_F(LaterGenerationTest, PlanCountsFacesPerKindAndTheChangeInSize)
 {
     Load(p3dm::Build({{RealisticLod()}}));
-    const CPathReplacement plan(m_image, PathKinds::All(), "data\\", "addon\\data\\", CLeadByteSet());
+    const CPathReplacement plan(m_image.Document(), PathKinds::All(), "data\\", "addon\\data\\", CLeadByteSet());
     ASSERT_EQ(plan.Changes().size(), 3u);
     EXPECT_EQ(plan.Changes()[0].kind, PathKind::texture);
     EXPECT_EQ(plan.Changes()[0].path, "data\\body_co.paa");
@@ -184,7 +184,7 @@ TEST_F(LaterGenerationTest, PlanCountsFacesPerKindAndTheChangeInSize)
     EXPECT_EQ(plan.Changes()[2].kind, PathKind::material);
     EXPECT_EQ(plan.Changes()[2].count, 3u);
     EXPECT_EQ(plan.ChangedCount(), 6u);
-    EXPECT_EQ(plan.FacesChanged(), 4u) << "a face whose texture and material change counts once";
+    EXPECT_EQ(plan.PlacesChanged(), 4u) << "a face whose texture and material change counts once";
     EXPECT_EQ(plan.SelectionsChanged(), 0u);
     EXPECT_EQ(plan.SizeChange(), 6 * 6);
 }

@@ -30,8 +30,8 @@ protected:
     }
     bool EveryEntryInsideImage() const
     {
-        for (const char* field : m_image.m_textureFields) {
-            if (field < m_image.m_pData.get() || field + 32 > m_image.m_pData.get() + m_image.m_nSize)
+        for (const std::size_t field : test::FieldOffsets(m_image)) {
+            if (field + 32 > static_cast<std::size_t>(m_image.Size()))
                 return false;
         }
         return true;
@@ -44,9 +44,9 @@ protected:
 
 TEST_F(ModelImageTest, FreshImageHasNoDataAndWritesNothing)
 {
-    EXPECT_EQ(m_image.m_pData, nullptr);
-    EXPECT_EQ(m_image.m_nSize, -1);
-    EXPECT_TRUE(m_image.m_textureFields.empty());
+    EXPECT_EQ(m_image.Data(), nullptr);
+    EXPECT_EQ(m_image.Size(), -1);
+    EXPECT_TRUE(m_image.Document().Slots().empty());
     EXPECT_EQ(WrittenBytes(), "");
 }
 
@@ -127,8 +127,8 @@ TEST_F(ModelImageTest, NoLodsLeavesAnEmptyIndexAndWritesTheSameBytes)
         const std::string header = sp3x::Build(sp3x::Model{{}, lodCount, ""});
         ASSERT_EQ(header.size(), 12u);
         Load(header);
-        EXPECT_EQ(m_image.m_nSize, 12);
-        EXPECT_TRUE(m_image.m_textureFields.empty());
+        EXPECT_EQ(m_image.Size(), 12);
+        EXPECT_TRUE(m_image.Document().Slots().empty());
         EXPECT_EQ(WrittenBytes(), header);
     }
 }
@@ -136,15 +136,15 @@ TEST_F(ModelImageTest, NoLodsLeavesAnEmptyIndexAndWritesTheSameBytes)
 TEST_F(ModelImageTest, EmptyFileKeepsThePreviousImageAndWritesNothing)
 {
     Load("");
-    EXPECT_EQ(m_image.m_nSize, 0);
-    EXPECT_EQ(m_image.m_pData, nullptr);
-    EXPECT_TRUE(m_image.m_textureFields.empty());
+    EXPECT_EQ(m_image.Size(), 0);
+    EXPECT_EQ(m_image.Data(), nullptr);
+    EXPECT_TRUE(m_image.Document().Slots().empty());
 
     Load(sp3x::Model{{sp3x::LodWithTextures({"kept.paa"})}});
-    const char* data = m_image.m_pData.get();
+    const char* data = m_image.Data();
     Load("");
-    EXPECT_EQ(m_image.m_nSize, 0);
-    EXPECT_EQ(m_image.m_pData.get(), data);
+    EXPECT_EQ(m_image.Size(), 0);
+    EXPECT_EQ(m_image.Data(), data);
     EXPECT_EQ(test::FieldTexts(m_image), std::vector<std::string>{"kept.paa"});
     EXPECT_EQ(WrittenBytes(), "");
 }
@@ -302,8 +302,8 @@ std::vector<Damage> DamagedFiles()
 TEST_F(ModelImageTest, DamagedFilesAreRefusedNamingFileAndPlaceAndKeepThePreviousImage)
 {
     Load(sp3x::Model{{sp3x::LodWithTextures({"previous.paa"})}});
-    const char* previous = m_image.m_pData.get();
-    const std::int32_t previousSize = m_image.m_nSize;
+    const char* previous = m_image.Data();
+    const std::int32_t previousSize = m_image.Size();
     for (const Damage& d : DamagedFiles()) {
         try {
             Load(d.bytes);
@@ -314,8 +314,8 @@ TEST_F(ModelImageTest, DamagedFilesAreRefusedNamingFileAndPlaceAndKeepThePreviou
             EXPECT_EQ(message.find(test::kModelName.Str() + " is damaged or not an MLOD model: "), 0u) << message;
             EXPECT_NE(message.find(d.problem), std::string::npos) << d.name << ": " << message;
         }
-        EXPECT_EQ(m_image.m_pData.get(), previous) << d.name;
-        EXPECT_EQ(m_image.m_nSize, previousSize) << d.name;
+        EXPECT_EQ(m_image.Data(), previous) << d.name;
+        EXPECT_EQ(m_image.Size(), previousSize) << d.name;
         EXPECT_EQ(test::FieldTexts(m_image), std::vector<std::string>{"previous.paa"}) << d.name;
     }
 }
@@ -326,7 +326,7 @@ TEST_F(ModelImageTest, DamagedFilesAreRefusedNamingFileAndPlaceAndKeepThePreviou
 TEST_F(ModelImageTest, TagSizeBeforeTheStartOfTheImageIsRefusedAndKeepsThePreviousImage)
 {
     Load(sp3x::Model{{sp3x::LodWithTextures({"previous.paa"})}});
-    const char* previous = m_image.m_pData.get();
+    const char* previous = m_image.Data();
     sp3x::Lod second = sp3x::LodWithTextures({"second.paa"});
     second.tags = {{"#Mass#", "", -100000}};
     const std::string path = Save(sp3x::Build(sp3x::Model{{sp3x::LodWithTextures({"first.paa"}), second}}));
@@ -337,7 +337,7 @@ TEST_F(ModelImageTest, TagSizeBeforeTheStartOfTheImageIsRefusedAndKeepsThePrevio
         EXPECT_EQ(e.GetErrorMessage().Str().find(path + " is damaged or not an MLOD model: tag \"#Mass#\" of LOD 1 has a negative size"), 0u)
             << e.GetErrorMessage().Str();
     }
-    EXPECT_EQ(m_image.m_pData.get(), previous);
+    EXPECT_EQ(m_image.Data(), previous);
     EXPECT_EQ(test::FieldTexts(m_image), std::vector<std::string>{"previous.paa"});
 }
 
@@ -362,13 +362,13 @@ protected:
     void SetUp() override
     {
         Load(sp3x::Model{{sp3x::LodWithTextures({"previous.paa"})}});
-        m_previousData = m_image.m_pData.get();
-        m_previousSize = m_image.m_nSize;
+        m_previousData = m_image.Data();
+        m_previousSize = m_image.Size();
     }
     void ExpectPreviousImage() const
     {
-        EXPECT_EQ(m_image.m_pData.get(), m_previousData);
-        EXPECT_EQ(m_image.m_nSize, m_previousSize);
+        EXPECT_EQ(m_image.Data(), m_previousData);
+        EXPECT_EQ(m_image.Size(), m_previousSize);
         EXPECT_EQ(test::FieldTexts(m_image), std::vector<std::string>{"previous.paa"});
     }
     std::string SparseFile(off_t size)
@@ -431,8 +431,8 @@ TEST_F(FailedLoadTest, NoMemoryForTheImageIsCMemoryException)
             memoryException = e.GetErrorMessage() == "Out of memory.";
         } catch (...) {
         }
-        const bool unchanged = m_image.m_pData.get() == m_previousData && m_image.m_nSize == m_previousSize &&
-                               m_image.m_textureFields.size() == 1;
+        const bool unchanged = m_image.Data() == m_previousData && m_image.Size() == m_previousSize &&
+                               m_image.Document().Slots().size() == 1;
         _exit(memoryException && unchanged ? 0 : 1);
     }
     int status = 0;

@@ -60,8 +60,8 @@ protected:
     std::vector<Proxy> Proxies() const
     {
         std::vector<Proxy> proxies;
-        m_image.ForEachPath(PathKind::proxy, [&](const PathOccurrence& o) {
-            proxies.push_back({o.lod, std::string(o.stored), std::string(o.path)});
+        m_image.Document().ForEachSlot(PathKind::proxy, [&](std::size_t index, const PathSlot&, const SlotText& text) {
+            proxies.push_back({m_image.PlaceOf(index).lod, std::string(text.stored), std::string(text.path)});
         });
         return proxies;
     }
@@ -92,13 +92,13 @@ TEST_F(ProxyTest, ReplacementRewritesThePathPartInBothGenerations)
     later.tags = {{"proxy:\\ca\\weapons\\RPG7_proxy.001", Selection(8, 1), std::nullopt, 0}};
     Load(p3dm::Build({{later, ofp}}));
 
-    const CPathReplacement plan(m_image, PathKind::proxy, "\\ca\\", "\\myaddon\\ca\\", CLeadByteSet());
+    const CPathReplacement plan(m_image.Document(), PathKind::proxy, "\\ca\\", "\\myaddon\\ca\\", CLeadByteSet());
     ASSERT_EQ(plan.Changes().size(), 2u);
     EXPECT_EQ(plan.Changes()[0].path, "\\ca\\weapons\\RPG7_proxy");
     EXPECT_EQ(plan.Changes()[0].count, 1u);
     EXPECT_EQ(plan.SelectionsChanged(), 2u);
-    EXPECT_EQ(plan.FacesChanged(), 0u);
-    ASSERT_TRUE(m_image.ReplacePaths(plan));
+    EXPECT_EQ(plan.PlacesChanged(), 0u);
+    ASSERT_TRUE(m_image.ReplaceAllOrNothing(plan));
 
     // The SP3X name field is written from byte 0, the rest of it zero.
     ofp.tags[0].name = "Proxy:\\myaddon\\ca\\flag.02";
@@ -120,8 +120,8 @@ TEST_F(ProxyTest, Sp3xNameFieldIsRewrittenInPlaceAsItShrinksOrGrows)
         sp3x::Lod ofp = sp3x::LodWithTextures({"a.paa"});
         ofp.tags = {{"Proxy:\\ca\\flag.02\0stale"s, Selection(8, 1)}};
         Load(sp3x::Build(sp3x::Model{{ofp}}));
-        const CPathReplacement plan(m_image, PathKind::proxy, c.source, c.target, CLeadByteSet());
-        ASSERT_TRUE(m_image.ReplacePaths(plan));
+        const CPathReplacement plan(m_image.Document(), PathKind::proxy, c.source, c.target, CLeadByteSet());
+        ASSERT_TRUE(m_image.ReplaceAllOrNothing(plan));
         ofp.tags[0].name = c.name;
         EXPECT_EQ(test::ImageBytes(m_image), sp3x::Build(sp3x::Model{{ofp}})) << c.name;
         EXPECT_EQ(Proxies(), (std::vector<Proxy>{{0, c.name, c.name.substr(6, c.name.size() - 9)}}));
@@ -136,16 +136,19 @@ TEST_F(ProxyTest, Sp3xNameOver63BytesRefusesTheModelNamingLodAndSelection)
     const std::string bytes = sp3x::Build(sp3x::Model{{sp3x::LodWithTextures({}), ofp}});
     Load(bytes);
 
-    const CPathReplacement fits(m_image, PathKind::proxy, "pp", "pp", CLeadByteSet());
+    const CPathReplacement fits(m_image.Document(), PathKind::proxy, "pp", "pp", CLeadByteSet());
     EXPECT_TRUE(fits.Changes().empty());
-    const CPathReplacement plan(m_image, PathKinds::All(), "p", "pq", CLeadByteSet());
-    const PathChange* overLong = plan.FirstOverLong();
-    ASSERT_NE(overLong, nullptr);
-    EXPECT_EQ(overLong->overLong->storage, PathStorage::nameField);
-    EXPECT_EQ(overLong->overLong->lod, 1u);
-    EXPECT_EQ(overLong->overLong->name, name);
-    EXPECT_EQ(overLong->overLong->length, 63u + 54u);
-    EXPECT_FALSE(m_image.ReplacePaths(plan));
+    const CPathReplacement plan(m_image.Document(), PathKinds::All(), "p", "pq", CLeadByteSet());
+    ASSERT_TRUE(plan.FirstRefusal());
+    const SlotRefusal& refusal = *plan.FirstRefusal();
+    EXPECT_EQ(refusal.reason, SlotRefusal::tooLong);
+    EXPECT_EQ(m_image.Document().Slots()[refusal.slot].storage, SlotStorage::nameField);
+    EXPECT_EQ(m_image.PlaceOf(refusal.slot).lod, 1u);
+    EXPECT_TRUE(m_image.PlaceOf(refusal.slot).proxy);
+    EXPECT_EQ(refusal.stored, name);
+    EXPECT_EQ(refusal.length, 63u + 54u);
+    EXPECT_EQ(refusal.limit, 63u);
+    EXPECT_FALSE(m_image.ReplaceAllOrNothing(plan));
     EXPECT_EQ(test::ImageBytes(m_image), bytes);
 }
 

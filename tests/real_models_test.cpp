@@ -30,7 +30,7 @@ TEST_F(RealModelsTest, IndexAndWriteBackByteIdentical)
     for (const auto& c : cases) {
         CModelImage image;
         test::LoadFile(image, Model(c.name));
-        EXPECT_EQ(image.m_textureFields.size(), c.faces) << c.name;
+        EXPECT_EQ(test::FieldOffsets(image).size(), c.faces) << c.name;
         const std::string copy = m_dir.Path(c.name);
         test::SaveFile(image, copy);
         EXPECT_EQ(test::ReadBytes(copy), test::ReadBytes(Model(c.name))) << c.name;
@@ -67,7 +67,9 @@ TEST_F(RealModelsTest, LaterGenerationModelsAreIndexed)
         test::LoadBytes(image, test::ReadBytes(Model(c.name)), ModelGenerations::ofpAndLater);
         EXPECT_EQ(image.Layout().lods.size(), c.lods) << c.name;
         EXPECT_EQ(image.Layout().FaceCount(), c.faces) << c.name;
-        EXPECT_EQ(image.Layout().proxies.size(), c.proxies) << c.name;
+        std::size_t proxies = 0;
+        image.Document().ForEachSlot(PathKind::proxy, [&proxies](std::size_t, const PathSlot&, const SlotText&) { ++proxies; });
+        EXPECT_EQ(proxies, c.proxies) << c.name;
         EXPECT_EQ(image.DistinctPaths(PathKind::material), c.materials) << c.name;
     }
 }
@@ -91,16 +93,16 @@ TEST_F(RealModelsTest, LaterGenerationModelsKeepEveryByteButTheEditedPaths)
         const std::string original = test::ReadBytes(Model(c.name));
         CModelImage image;
         test::LoadBytes(image, original, ModelGenerations::ofpAndLater);
-        const std::string outside = test::BytesOutsidePaths(image);
-        const CPathReplacement plan(image, PathKinds::All(), c.source, c.target, CLeadByteSet());
+        const std::string outside = test::BytesOutsidePaths(image.Document());
+        const CPathReplacement plan(image.Document(), PathKinds::All(), c.source, c.target, CLeadByteSet());
         EXPECT_EQ(plan.ChangedCount(), c.changed);
-        ASSERT_TRUE(image.ReplacePaths(plan));
+        ASSERT_TRUE(image.ReplaceAllOrNothing(plan));
         EXPECT_NE(test::ImageBytes(image), original);
-        EXPECT_EQ(test::BytesOutsidePaths(image), outside);
+        EXPECT_EQ(test::BytesOutsidePaths(image.Document()), outside);
 
         // And back again, byte for byte.
-        const CPathReplacement back(image, PathKinds::All(), c.target, c.source, CLeadByteSet());
-        ASSERT_TRUE(image.ReplacePaths(back));
+        const CPathReplacement back(image.Document(), PathKinds::All(), c.target, c.source, CLeadByteSet());
+        ASSERT_TRUE(image.ReplaceAllOrNothing(back));
         EXPECT_EQ(test::ImageBytes(image), original);
     }
 }

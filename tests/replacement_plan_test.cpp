@@ -30,7 +30,7 @@ protected:
                              const CLeadByteSet& leadBytes = CLeadByteSet()) const
     {
         std::vector<Change> changes;
-        const CPathReplacement plan(m_image, PathKind::texture, source, target, leadBytes);
+        const CPathReplacement plan(m_image.Document(), PathKind::texture, source, target, leadBytes);
         for (const PathChange& c : plan.Changes())
             changes.push_back({c.path, c.newPath, c.count});
         return changes;
@@ -51,8 +51,8 @@ TEST_F(ReplacementPlanTest, ListsEachChangedPathOnceWithItsCountInFirstFaceOrder
     EXPECT_EQ(test::ImageBytes(m_image), before);
 
     // Carrying the plan out and the dialog's substitution give the same bytes.
-    const CPathReplacement plan(m_image, PathKinds::All(), "data\\", "addon\\data\\", CLeadByteSet());
-    ASSERT_TRUE(m_image.ReplacePaths(plan));
+    const CPathReplacement plan(m_image.Document(), PathKinds::All(), "data\\", "addon\\data\\", CLeadByteSet());
+    ASSERT_TRUE(m_image.ReplaceAllOrNothing(plan));
     const std::string planned = test::ImageBytes(m_image);
     test::LoadBytes(m_image, before);
     ASSERT_TRUE(m_image.ReplaceTexturePaths("data\\", "addon\\data\\", CLeadByteSet()));
@@ -67,17 +67,19 @@ TEST_F(ReplacementPlanTest, OverLongPathIsPlannedWithItsFirstFaceAndLengthAndNot
     const std::string long30 = "data\\" + std::string(21, 'l') + ".paa";
     LoadFields({"data\\a.paa", long30, "data\\a.paa", long30});
     const std::string before = test::ImageBytes(m_image);
-    const CPathReplacement plan(m_image, PathKind::texture, "data\\", "models\\", CLeadByteSet());
+    const CPathReplacement plan(m_image.Document(), PathKind::texture, "data\\", "models\\", CLeadByteSet());
     ASSERT_EQ(plan.Changes().size(), 2u);
-    const PathChange* overLong = plan.FirstOverLong();
-    ASSERT_EQ(overLong, &plan.Changes()[1]);
-    EXPECT_EQ(overLong->newPath, "models\\" + long30.substr(5));
-    EXPECT_EQ(overLong->count, 2u);
-    EXPECT_EQ(overLong->overLong->lod, 0u);
-    EXPECT_EQ(overLong->overLong->face, 1u);
-    EXPECT_EQ(overLong->overLong->length, 32u);
+    ASSERT_TRUE(plan.FirstRefusal());
+    const SlotRefusal& refusal = *plan.FirstRefusal();
+    EXPECT_EQ(refusal.change.path, plan.Changes()[1].path);
+    EXPECT_EQ(refusal.change.newPath, "models\\" + long30.substr(5));
+    EXPECT_EQ(plan.Changes()[1].count, 2u);
+    EXPECT_EQ(refusal.slot, 1u);
+    EXPECT_EQ(m_image.PlaceOf(refusal.slot).lod, 0u);
+    EXPECT_EQ(m_image.PlaceOf(refusal.slot).face, 1u);
+    EXPECT_EQ(refusal.length, 32u);
 
-    EXPECT_FALSE(m_image.ReplacePaths(plan));
+    EXPECT_FALSE(m_image.ReplaceAllOrNothing(plan));
     EXPECT_EQ(test::ImageBytes(m_image), before) << "all or nothing";
 }
 

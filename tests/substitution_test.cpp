@@ -18,7 +18,7 @@ protected:
     {
         test::LoadBytes(m_image, sp3x::Build(sp3x::Model{{sp3x::LodWithTextures(fields)}}));
     }
-    std::string Field(std::size_t index) const { return std::string(m_image.m_textureFields.at(index), 32); }
+    std::string Field(std::size_t index) const { return std::string(m_image.Data() + test::FieldOffsets(m_image).at(index), 32); }
     bool Replace(const std::string& source, const std::string& target)
     {
         return m_image.ReplaceTexturePaths(CString(source), CString(target), m_leadBytes);

@@ -57,7 +57,7 @@ void LoadBytes(CModelImage& image, std::string_view bytes, ModelGenerations acce
 
 std::string ImageBytes(const CModelImage& image)
 {
-    return image.m_pData ? std::string(image.m_pData.get(), static_cast<std::size_t>(image.m_nSize)) : std::string();
+    return image.Data() && image.Size() > 0 ? std::string(image.Data(), static_cast<std::size_t>(image.Size())) : std::string();
 }
 
 void SaveFile(const CModelImage& image, const std::string& path)
@@ -70,14 +70,14 @@ void SaveFile(const CModelImage& image, const std::string& path)
     file.Close();
 }
 
-std::string BytesOutsidePaths(const CModelImage& image)
+std::string BytesOutsidePaths(const CPathDocument& document)
 {
-    const std::string bytes = ImageBytes(image);
+    const std::string_view bytes(document.Data(), static_cast<std::size_t>(document.Size()));
     std::string outside;
     std::size_t copied = 0;
-    image.ForEachPath(PathKinds::All(), [&](const PathOccurrence& path) {
-        outside.append(bytes, copied, path.offset - copied);
-        copied = path.offset + StoredSpan(path);
+    document.ForEachSlot(PathKinds::All(), [&](std::size_t, const PathSlot& slot, const SlotText& text) {
+        outside.append(bytes, copied, slot.offset - copied);
+        copied = slot.offset + SlotSpan(slot, text);
     });
     return outside.append(bytes, copied);
 }
@@ -85,16 +85,18 @@ std::string BytesOutsidePaths(const CModelImage& image)
 std::vector<std::size_t> FieldOffsets(const CModelImage& image)
 {
     std::vector<std::size_t> offsets;
-    for (const char* field : image.m_textureFields)
-        offsets.push_back(static_cast<std::size_t>(field - image.m_pData.get()));
+    for (const PathSlot& slot : image.Document().Slots()) {
+        if (slot.storage == SlotStorage::textureField)
+            offsets.push_back(slot.offset);
+    }
     return offsets;
 }
 
 std::vector<std::string> FieldTexts(const CModelImage& image)
 {
     std::vector<std::string> texts;
-    for (const char* field : image.m_textureFields)
-        texts.emplace_back(TextureFieldText(field));
+    for (const std::size_t offset : FieldOffsets(image))
+        texts.emplace_back(TextureFieldText(image.Data() + offset));
     return texts;
 }
 

@@ -42,8 +42,9 @@ void SaveFile(const CModelImage& image, const std::string& path);
 
 // The image with every path cut out (a whole field where a field holds it),
 // so that two images can be compared on everything but their paths.
-std::string BytesOutsidePaths(const CModelImage& image);
+std::string BytesOutsidePaths(const CPathDocument& document);
 
+// The offsets and texts of the model's SP3X texture fields, in file order.
 std::vector<std::size_t> FieldOffsets(const CModelImage& image);
 std::vector<std::string> FieldTexts(const CModelImage& image);
 

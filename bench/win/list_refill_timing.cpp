@@ -145,7 +145,7 @@ private:
         m_bAllMet = m_bAllMet && met;
         std::printf("%9zu faces, %5zu paths: refill %.3f s median, %.3f s best (%.3f s CPU), %zu entries"
                     "  (target: under %.1f s)  %s\n",
-                    m_image.m_textureFields.size(), c.paths, median.wall, timings.front().wall, median.cpu, entries,
+                    m_image.Layout().FaceCount(), c.paths, median.wall, timings.front().wall, median.cpu, entries,
                     c.targetSeconds, met ? "met" : "MISSED");
         std::fflush(stdout);
     }

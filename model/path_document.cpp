@@ -1,0 +1,109 @@
+#include "model/path_document.h"
+
+#include <algorithm>
+
+#include "model/distinct_texts.h"
+#include "model/proxy_name.h"
+
+namespace {
+
+// Of a proxy's name, the path part; every other text is a path whole.
+std::string_view PathPart(PathKind kind, std::string_view name)
+{
+    if (kind != PathKind::proxy)
+        return name;
+    const std::optional<ProxyPathSpan> span = ProxyPathPart(name);
+    return span ? name.substr(span->start, span->length) : name;
+}
+
+}  // namespace
+
+SlotText CPathDocument::TextOf(const PathSlot& slot) const
+{
+    const char* at = Data() + slot.offset;
+    std::string_view stored;
+    switch (slot.storage) {
+    case SlotStorage::textureField:
+        stored = TextureFieldText(at);
+        return {stored, stored};
+    case SlotStorage::nameField:
+        stored = std::string_view(at, strnlen(at, kTagNameFieldSize));
+        break;
+    case SlotStorage::terminated:
+        stored = std::string_view(at);
+        break;
+    case SlotStorage::quoted:
+        stored = QuotedText(slot.offset);
+        return {stored, slot.escapedQuotes ? UnescapedText(slot, stored) : stored};
+    }
+    return {stored, PathPart(slot.kind, stored)};
+}
+
+// The walker found the closing quote: "" stands for a quote inside.
+std::string_view CPathDocument::QuotedText(std::uint32_t offset) const
+{
+    const char* start = Data() + offset;
+    const char* at = start;
+    for (;;) {
+        at = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(Data() + Size() - at)));
+        if (!at)
+            return {start, static_cast<std::size_t>(Data() + Size() - start)};
+        if (at + 1 < Data() + Size() && at[1] == '"')
+            at += 2;
+        else
+            return {start, static_cast<std::size_t>(at - start)};
+    }
+}
+
+std::string_view CPathDocument::UnescapedText(const PathSlot& slot, std::string_view stored) const
+{
+    const auto [entry, added] = m_unescaped.try_emplace(slot.offset);
+    if (added) {
+        for (std::size_t at = 0; at < stored.size(); ++at) {
+            entry->second += stored[at];
+            if (stored[at] == '"')
+                ++at;  // the second quote of a pair
+        }
+    }
+    return entry->second;
+}
+
+std::vector<std::string_view> CPathDocument::DistinctPaths(PathKind kind) const
+{
+    CDistinctTexts paths;
+    ForEachSlot(kind, [&paths](std::size_t, const PathSlot&, const SlotText& text) { paths.Add(text.path); });
+    return paths.Take();
+}
+
+void CPathDocument::Write(CFile& file) const
+{
+    if (Size() >= 1 && Data())
+        file.Write(Data(), static_cast<std::uint32_t>(Size()));
+}
+
+void CPathDocument::Swap(CPathDocument& other) noexcept
+{
+    std::swap(m_bytes, other.m_bytes);
+    std::swap(m_slots, other.m_slots);
+    std::swap(m_offsetFields, other.m_offsetFields);
+    std::swap(m_unescaped, other.m_unescaped);
+}
+
+COffsetMoves::COffsetMoves(std::vector<std::uint32_t> offsets) : m_old(std::move(offsets))
+{
+    std::sort(m_old.begin(), m_old.end());
+    m_old.erase(std::unique(m_old.begin(), m_old.end()), m_old.end());
+    m_new.reserve(m_old.size());
+}
+
+void COffsetMoves::Passed(std::uint64_t end, std::int64_t shift)
+{
+    while (m_new.size() < m_old.size() && m_old[m_new.size()] <= end)
+        m_new.push_back(static_cast<std::uint32_t>(m_old[m_new.size()] + shift));
+}
+
+std::uint32_t COffsetMoves::NewOffset(std::uint32_t offset) const
+{
+    const auto at = std::lower_bound(m_old.begin(), m_old.end(), offset);
+    return m_new[static_cast<std::size_t>(at - m_old.begin())];
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/file.h"
+#include "model/model_bytes.h"
+#include "model/path_slot.h"
+
+class CPathReplacement;
+class COffsetMoves;
+
+// A file whose bytes hold paths: its byte image and the slots where its paths
+// are stored, in file order, as the walker of its file type found them. Every
+// edit goes through the slots, in place or by splicing the image, and leaves
+// every other byte as it was; Write saves the image byte for byte. Files that
+// hold offsets of their own parts (rapified configs) name where those offset
+// fields lie, and a splice moves what they point at along.
+class CPathDocument {
+public:
+    CPathDocument() = default;
+    // offsetFields: where the image holds 32-bit little-endian offsets into
+    // itself, in ascending order.
+    CPathDocument(ModelBytes bytes, std::deque<PathSlot> slots, std::vector<std::uint32_t> offsetFields = {})
+        : m_bytes(std::move(bytes)), m_slots(std::move(slots)), m_offsetFields(std::move(offsetFields))
+    {
+    }
+    CPathDocument(CPathDocument&&) = default;
+    CPathDocument& operator=(CPathDocument&&) = default;
+
+    const char* Data() const { return m_bytes.data.get(); }
+    char* Data() { return m_bytes.data.get(); }
+    std::int32_t Size() const { return m_bytes.size; }
+    const std::deque<PathSlot>& Slots() const { return m_slots; }
+    const std::vector<std::uint32_t>& OffsetFields() const { return m_offsetFields; }
+
+    SlotText TextOf(const PathSlot& slot) const;
+    // Calls visit(index, slot, text) for each slot of the kinds, in file order.
+    template <class Visit> void ForEachSlot(PathKinds kinds, Visit visit) const;
+    // Each non-empty path of the kind once, byte for byte, in file order.
+    std::vector<std::string_view> DistinctPaths(PathKind kind) const;
+
+    // Carries out a replacement planned on this document, all or nothing:
+    // false, with nothing written, when some new text cannot be stored.
+    // anchors, offsets of the image that the caller keeps (none inside a
+    // path), move with the bytes. Raises CModelFormatException (tooLarge)
+    // when the image would reach 2 GB.
+    bool ReplaceAllOrNothing(const CPathReplacement& plan, std::vector<std::uint32_t>* anchors = nullptr);
+
+    // Writes the whole image at the file's position; writes nothing when empty.
+    void Write(CFile& file) const;
+    void Swap(CPathDocument& other) noexcept;
+
+private:
+    std::string_view QuotedText(std::uint32_t offset) const;
+    // The offsets that a splice moves: the offset fields, what they point at, and the caller's anchors.
+    std::vector<std::uint32_t> OffsetsToMove(const std::vector<std::uint32_t>* anchors) const;
+    void MoveOffsetFields(char* spliced, const COffsetMoves& moves);
+    std::string_view UnescapedText(const PathSlot& slot, std::string_view stored) const;
+
+    ModelBytes m_bytes;
+    std::deque<PathSlot> m_slots;
+    std::vector<std::uint32_t> m_offsetFields;
+    // The paths of quoted texts that hold "", read once, by the slot's offset.
+    mutable std::unordered_map<std::uint32_t, std::string> m_unescaped;
+};
+
+// Offsets of an image that a splice moves: each offset that lies in no
+// edited text moves by the change in length of the texts before it. They are
+// named before the splice and learn where they went as the splice passes them.
+class COffsetMoves {
+public:
+    explicit COffsetMoves(std::vector<std::uint32_t> offsets);
+    // The splice has written everything before end: what lies there has moved by shift.
+    void Passed(std::uint64_t end, std::int64_t shift);
+    // Where an offset named at the start lies now.
+    std::uint32_t NewOffset(std::uint32_t offset) const;
+
+private:
+    std::vector<std::uint32_t> m_old;  // ascending
+    std::vector<std::uint32_t> m_new;
+};
+
+template <class Visit>
+void CPathDocument::ForEachSlot(PathKinds kinds, Visit visit) const
+{
+    std::size_t index = 0;
+    for (const PathSlot& slot : m_slots) {
+        if (kinds.Has(slot.kind))
+            visit(index, slot, TextOf(slot));
+        ++index;
+    }
+}
