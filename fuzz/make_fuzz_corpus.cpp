@@ -1,6 +1,7 @@
-// Writes the seed corpus of the model image fuzzer: small models that reach
-// every part of the walk, sound ones and damaged ones.
-// Usage: make_fuzz_corpus OUT_DIR
+// Writes the seed corpora of the fuzz targets: small models that reach every
+// part of the walk, sound ones and damaged ones, and small config files of
+// both forms.
+// Usage: make_fuzz_corpus MODEL_DIR CONFIG_DIR
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "p3dm_writer.h"
+#include "rap_writer.h"
 #include "sp3x_writer.h"
 
 namespace {
@@ -120,19 +122,48 @@ std::map<std::string, std::string> Seeds()
     };
 }
 
+// Seeds of config files: a material in the text form and in the rapified
+// form with and without end-of-class offsets.
+std::map<std::string, std::string> ConfigSeeds()
+{
+    rap::Class stage;
+    stage.entries = {rap::Value("texture", "vt\\data\\nohq.paa"), rap::Number("texGen", 1),
+                     {rap::Entry::array, "uvTransform", {}, 0, rap::Array{{1, 0.5f, rap::Array{{"x"}}}}}};
+    rap::File material;
+    material.root.entries = {rap::Value("surfaceInfo", "vt\\data\\metal.bisurf"), rap::Nested("Stage1", stage),
+                             {rap::Entry::declaredClass, "Declared"}, {rap::Entry::appendedArray, "more", {}, 0, rap::Array{{"y"}}}};
+    material.enums = {{"first", 1}};
+    rap::File community = material;
+    community.endOfClassOffsets = false;
+    rap::File brokenEnum = community;
+    brokenEnum.enumOffset = 0xCF22;
+    return {
+        {"material.rvmat", "// a material\r\nsurfaceInfo = \"vt\\data\\metal.bisurf\";\r\n#include \"x.hpp\"\r\n"
+                           "class Stage1 : Base { texture=\"vt\\say \"\"hi\"\".paa\"; aside[] = {1,{2,\"a\"}}; };\r\n"
+                           "class Declared;\r\ndelete Old;\r\nMACRO(a, b);\r\nimpact = Hit_Glass;\r\n/* texture = \"x\"; */\r\n"},
+        {"material_rapified.rvmat", rap::Build(material)},
+        {"material_community.rvmat", rap::Build(community)},
+        {"material_broken_enum.rvmat", rap::Build(brokenEnum)},
+    };
+}
+
+void WriteSeeds(const std::filesystem::path& dir, const std::map<std::string, std::string>& seeds)
+{
+    std::filesystem::create_directories(dir);
+    for (const auto& [name, bytes] : seeds)
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: make_fuzz_corpus OUT_DIR\n";
+    if (argc != 3) {
+        std::cerr << "usage: make_fuzz_corpus MODEL_DIR CONFIG_DIR\n";
         return 2;
     }
-    const std::filesystem::path dir = argv[1];
-    std::filesystem::create_directories(dir);
-    for (const auto& seeds : {Seeds(), LaterSeeds()}) {
-        for (const auto& [name, bytes] : seeds)
-            std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
+    WriteSeeds(argv[1], Seeds());
+    WriteSeeds(argv[1], LaterSeeds());
+    WriteSeeds(argv[2], ConfigSeeds());
     return 0;
 }

@@ -39,3 +39,8 @@ CModelFormatException LfsPointerException(const CString& fileName)
     return {CModelFormatException::lfsPointer, fileName,
             "is a Git LFS pointer, not the model (fetch it with git lfs pull)"};
 }
+
+CModelFormatException DamagedConfigException(const CString& fileName, const std::string& what, const std::string& where)
+{
+    return {CModelFormatException::damaged, fileName, "is damaged or not in the config grammar: " + what + " (" + where + ")"};
+}

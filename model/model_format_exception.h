@@ -39,6 +39,9 @@ private:
 // A damaged model: what is wrong, and the offset in the file where it is.
 CModelFormatException DamagedModelException(const CString& fileName, const std::string& what, std::uint64_t offset);
 CModelFormatException LaterFormatException(const CString& fileName);
+// A config file (a material) that does not follow the grammar: what is wrong,
+// and where (a line of the text form, an offset of the rapified one).
+CModelFormatException DamagedConfigException(const CString& fileName, const std::string& what, const std::string& where);
 // A file or a LOD that does not begin with the signature of an MLOD model.
 CModelFormatException ForeignFileException(const CString& fileName, const std::string& what, std::uint64_t offset);
 // version: the ODOL version the file gives, if it is long enough to give one.

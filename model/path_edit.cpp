@@ -22,17 +22,24 @@ struct EditedText {
     char* CopyTo(char* out) const
     {
         for (const std::string_view piece : {before, path, after}) {
-            std::memcpy(out, piece.data(), piece.size());
+            if (!piece.empty())
+                std::memcpy(out, piece.data(), piece.size());
             out += piece.size();
         }
         return out;
     }
 };
 
-EditedText EditedTextOf(const PathSlot& slot, const SlotText& text, const std::string& newPath)
+// A quoted text's quotes are written as "", in escaped.
+EditedText EditedTextOf(const PathSlot& slot, const SlotText& text, const std::string& newPath, std::string& escaped)
 {
-    if (slot.storage == SlotStorage::quoted)
-        return {{}, newPath, {}};
+    if (slot.storage == SlotStorage::quoted) {
+        if (newPath.find('"') == std::string::npos)
+            return {{}, newPath, {}};
+        for (const char c : newPath)
+            escaped.append(c == '"' ? 2 : 1, c);
+        return {{}, escaped, {}};
+    }
     const auto pathStart = static_cast<std::size_t>(text.path.data() - text.stored.data());
     return {text.stored.substr(0, pathStart), newPath, text.stored.substr(pathStart + text.path.size())};
 }
@@ -141,14 +148,15 @@ void ApplyEdits(std::deque<PathSlot>& slots, const CPathDocument& document, cons
         const std::uint32_t offset = edits.NewOffset(slot.offset);
         const PathChange* change = plan.Kinds().Has(slot.kind) ? finder.ChangeOf(slot.kind, text.path) : nullptr;
         if (change) {
-            const EditedText edited = EditedTextOf(slot, text, change->newPath);
+            std::string escaped;
+            const EditedText edited = EditedTextOf(slot, text, change->newPath, escaped);
             if (slot.storage == SlotStorage::textureField)
                 textures.Apply(edits.Field(slot.offset, kTextureFieldSize));  // as planned
             else if (slot.storage == SlotStorage::nameField)
                 WriteNameField(edits.Field(slot.offset, kTagNameFieldSize), edited);
             else
                 edits.ReplaceText(slot.offset, text.stored.size(), edited);
-            slot.escapedQuotes = false;
+            slot.escapedQuotes = !escaped.empty();
         }
         slot.offset = offset;
     }

@@ -7,17 +7,21 @@
 
 namespace {
 
-bool HoldsQuoteOrBreak(std::string_view text)
+// A quoted text keeps the quotes it held (written as ""), but takes no new
+// one and no line break.
+bool AddsQuoteOrBreak(std::string_view path, std::string_view newPath)
 {
-    return text.find_first_of("\"\r\n") != std::string_view::npos;
+    return newPath.find_first_of("\r\n") != std::string_view::npos ||
+           std::count(newPath.begin(), newPath.end(), '"') > std::count(path.begin(), path.end(), '"');
 }
 
-// A quoted text is written as its new path whole; any other keeps the text
-// around its path (a proxy's prefix and index).
+// A quoted text is written as its new path whole, each quote as ""; any
+// other keeps the text around its path (a proxy's prefix and index).
 std::size_t NewStoredSize(const PathSlot& slot, const SlotText& text, const PathChange& change)
 {
-    return slot.storage == SlotStorage::quoted ? change.newPath.size()
-                                               : text.stored.size() - text.path.size() + change.newPath.size();
+    if (slot.storage == SlotStorage::quoted)
+        return change.newPath.size() + static_cast<std::size_t>(std::count(change.newPath.begin(), change.newPath.end(), '"'));
+    return text.stored.size() - text.path.size() + change.newPath.size();
 }
 
 }  // namespace
@@ -82,7 +86,7 @@ void CPathReplacement::NoteRefusal(std::size_t index, const PathSlot& slot, cons
         return;
     const std::size_t length = NewStoredSize(slot, text, change);
     const std::size_t limit = StorageTextLimit(slot.storage);
-    if (slot.storage == SlotStorage::quoted && HoldsQuoteOrBreak(change.newPath))
+    if (slot.storage == SlotStorage::quoted && AddsQuoteOrBreak(change.path, change.newPath))
         m_refusal = SlotRefusal{SlotRefusal::quoteOrBreak, index, change, std::string(text.stored), change.newPath.size(), limit};
     else if (length > limit)
         m_refusal = SlotRefusal{SlotRefusal::tooLong, index, change, std::string(text.stored), length, limit};

@@ -27,7 +27,7 @@ struct PathChange {
 struct SlotRefusal {
     enum Reason {
         tooLong,        // more than the fixed-size field holds
-        quoteOrBreak,   // a quote or a line break, which a quoted text cannot hold
+        quoteOrBreak,   // a new quote or a line break, which a quoted text is not to take
     };
     Reason reason;
     std::size_t slot;          // its index among the document's slots
@@ -41,7 +41,7 @@ struct SlotRefusal {
 // one document, planned before any byte is written. The search and replace
 // rules are those of the dialog's substitution; the only limits are those of
 // the storage: the fixed-size SP3X fields, and quoted texts, which take
-// neither a quote nor a line break. The document must stay as it is until
+// neither a new quote nor a line break. The document must stay as it is until
 // the plan is carried out (CPathDocument::ReplaceAllOrNothing) or dropped.
 class CPathReplacement {
 public:

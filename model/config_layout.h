@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/path_slot.h"
+
+// The two forms of a file in the game's config grammar (materials, configs):
+// text as modders write it, and rapified (binary) as the game's tools pack it.
+enum class ConfigForm { text, rapified };
+
+// Which values of a config file are paths: of a material, the entries named
+// texture (kind texture) and surfaceInfo (kind surface), letter case aside,
+// whose value is a string.
+enum class ConfigPaths { material };
+
+// Where a path of a config file lies: the classes from the root down, joined
+// by '/' (empty at the root), and the entry that holds it.
+struct ConfigPlace {
+    std::string classPath;
+    std::string entry;
+};
+
+// A config file's form and shape, and the place of each of its slots.
+struct ConfigLayout {
+    ConfigForm form = ConfigForm::text;
+    std::size_t classes = 0;  // class bodies, the root's aside
+    std::size_t entries = 0;  // entries that are no class: values, arrays, declarations, deletions
+    std::vector<ConfigPlace> places;  // by slot
+};
+
+// What a walk of a config file finds: the slots of its paths in file order,
+// where it keeps offsets of its own parts (rapified only), and its layout.
+struct ConfigIndex {
+    std::deque<PathSlot> slots;
+    std::vector<std::uint32_t> offsetFields;
+    ConfigLayout layout;
+};
+
+// The kind of path that an entry's string value holds under the rule, if any.
+std::optional<PathKind> ConfigPathKind(ConfigPaths paths, std::string_view entry);
