@@ -18,22 +18,6 @@
 
 namespace {
 
-// A file held open by another program, with the access and sharing given.
-class HeldFile {
-public:
-    HeldFile(const std::string& path, DWORD access, DWORD share)
-        : m_handle(::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr))
-    {
-        EXPECT_NE(m_handle, INVALID_HANDLE_VALUE);
-    }
-    ~HeldFile() { ::CloseHandle(m_handle); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-private:
-    HANDLE m_handle;
-};
-
 void ExpectMessage(const MainDialogDriver& dialog, const std::string& text, HICON icon)
 {
     const MainDialogDriver::Message message = dialog.TakeMessage();
@@ -220,12 +204,6 @@ TEST(Commands, SaveThatFailsHalfWayLeavesTheOldFileAsItWasAndNoTemporaryFile)
         dialog.Save(tank);
         EXPECT_EQ(test::ReadBytes(tank), Model({"models\\hull.paa", "models\\track.pac", "models\\hull.paa"}));
     });
-}
-
-// A model cut short in its faces, with its first face whole.
-std::string DamagedModel()
-{
-    return Model({"data\\kept.paa", "data\\lost.paa"}).substr(0, sp3x::FirstFaceOffset(8, 6) + sp3x::kFaceSize + 50);
 }
 
 TEST(Commands, DamagedModelIsReportedNamingItAndTheDialogWorksOn)
