@@ -1,5 +1,6 @@
 #include "app/main_dialog.h"
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -10,22 +11,23 @@
 #include "framework/dc.h"
 #include "framework/file.h"
 #include "framework/file_dialog.h"
+#include "framework/file_path.h"
 #include "framework/resource_string.h"
 #include "framework/win_app.h"
 #include "model/texture_field.h"
 
 namespace {
 
-constexpr const char* kModelFilter = "OFP MLOD Files(*.p3d)|*.p3d|All Files (*.*)|*.*||";
-constexpr const char* kModelExtension = ".p3d";
+constexpr const wchar_t* kModelFilter = L"OFP MLOD Files(*.p3d)|*.p3d|All Files (*.*)|*.*||";
+constexpr const wchar_t* kModelExtension = L".p3d";
 constexpr const char* kNoModelLoaded = "No MLOD file loaded yet!";
 constexpr const char* kPathTooLong = "Texture path would exceed 31 chars";
 
 // Asks for a model file with the Open or the Save As dialog, in the older
 // form of the system's description (no places bar); false when cancelled.
-bool AskForModelPath(BOOL bOpen, DWORD dwFlags, CString& path)
+bool AskForModelPath(BOOL bOpen, DWORD dwFlags, std::filesystem::path& path)
 {
-    CFileDialog dlg(bOpen, kModelExtension, nullptr, dwFlags, kModelFilter, nullptr, OPENFILENAME_SIZE_VERSION_400A);
+    CFileDialog dlg(bOpen, kModelExtension, nullptr, dwFlags, kModelFilter, nullptr, OPENFILENAME_SIZE_VERSION_400W);
     if (dlg.DoModal() != IDOK)
         return false;
     path = dlg.GetPathName();
@@ -35,7 +37,7 @@ bool AskForModelPath(BOOL bOpen, DWORD dwFlags, CString& path)
 // An existing file must open for writing exclusively, so that one that
 // another program holds open or that may not be written is refused before
 // anything is written. It is not emptied, and a missing file is not created.
-bool CanWriteOver(const CString& path, CFileException* pError)
+bool CanWriteOver(const std::filesystem::path& path, CFileException* pError)
 {
     CFile target;
     if (!target.Open(path, CFile::modeWrite | CFile::shareExclusive, pError))
@@ -46,7 +48,7 @@ bool CanWriteOver(const CString& path, CFileException* pError)
 
 // The model is written to a new file that replaces the chosen one only once
 // it is complete, so that a failed write leaves the old file as it was.
-bool OpenSaveTarget(const CString& path, CAtomicFile& file, CFileException* pError)
+bool OpenSaveTarget(const std::filesystem::path& path, CAtomicFile& file, CFileException* pError)
 {
     return CanWriteOver(path, pError) && file.Open(path, pError);
 }
@@ -177,7 +179,7 @@ HCURSOR CMainDialog::OnQueryDragIcon()
 // which it replaces only once the file is closed and its list is shown.
 void CMainDialog::OnOpen()
 {
-    CString path;
+    std::filesystem::path path;
     if (!AskForModelPath(TRUE, OFN_FILEMUSTEXIST, path))
         return;
     CFile file;
@@ -195,7 +197,7 @@ void CMainDialog::OnOpen()
     } catch (CFileException& e) {
         // A file forgets its name when it is closed; the report still names it.
         if (e.m_strFileName.IsEmpty())
-            e.m_strFileName = path;
+            e.m_strFileName = FilePathText(path);
         throw;
     }
 }
@@ -243,7 +245,7 @@ void CMainDialog::OnSave()
         MessageBox(kNoModelLoaded);
         return;
     }
-    CString path;
+    std::filesystem::path path;
     if (!AskForModelPath(FALSE, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, path))
         return;
     CAtomicFile file;

@@ -14,14 +14,14 @@ UINT_PTR CALLBACK CentreWhenShown(HWND hDlg, UINT message, WPARAM, LPARAM lParam
 
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName, DWORD dwFlags,
-                         const char* lpszFilter, CWnd* pParentWnd, DWORD dwSize)
-    : m_bOpenFileDialog(bOpenFileDialog), m_pParentWnd(pParentWnd), m_strDefExt(lpszDefExt ? lpszDefExt : ""),
-      m_strFilter(lpszFilter ? lpszFilter : "")
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, const wchar_t* lpszDefExt, const wchar_t* lpszFileName, DWORD dwFlags,
+                         const wchar_t* lpszFilter, CWnd* pParentWnd, DWORD dwSize)
+    : m_bOpenFileDialog(bOpenFileDialog), m_pParentWnd(pParentWnd), m_strDefExt(lpszDefExt ? lpszDefExt : L""),
+      m_strFilter(lpszFilter ? lpszFilter : L"")
 {
-    std::replace(m_strFilter.begin(), m_strFilter.end(), '|', '\0');
+    std::replace(m_strFilter.begin(), m_strFilter.end(), L'|', L'\0');
     if (lpszFileName)
-        lstrcpynA(m_szFileName, lpszFileName, MAX_PATH);
+        lstrcpynW(m_szFileName, lpszFileName, MAX_PATH);
     m_ofn.lStructSize = dwSize ? dwSize : sizeof(m_ofn);
     m_ofn.lpstrFile = m_szFileName;
     m_ofn.nMaxFile = MAX_PATH;
@@ -36,7 +36,7 @@ INT_PTR CFileDialog::DoModal()
 {
     const HWND focus = ::GetFocus();
     m_ofn.hwndOwner = CWnd::GetSafeOwner(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr);
-    const BOOL chosen = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    const BOOL chosen = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
     if (focus && ::IsWindow(focus))
         ::SetFocus(focus);
     return chosen ? IDOK : IDCANCEL;

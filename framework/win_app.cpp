@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/wide_text.h"
 #include "framework/wnd.h"
 
 namespace {
@@ -130,7 +131,13 @@ int AfxMessageBox(const char* text, UINT nType)
 {
     if (!(nType & MB_ICONMASK))
         nType |= MB_ICONEXCLAMATION;
-    return ::MessageBoxA(CWnd::GetSafeOwner(nullptr), text, AfxGetAppName(), nType);
+    return AfxShowMessageBox(CWnd::GetSafeOwner(nullptr), text, nullptr, nType);
+}
+
+int AfxShowMessageBox(HWND hOwner, const char* text, const char* caption, UINT nType)
+{
+    const std::wstring wideCaption = caption ? WideText(CP_UTF8, caption) : WideText(CP_ACP, AfxGetAppName());
+    return ::MessageBoxW(hOwner, WideText(CP_UTF8, text).c_str(), wideCaption.c_str(), nType);
 }
 
 int CException::ReportError(unsigned int nType) const

@@ -57,6 +57,11 @@ HINSTANCE AfxGetResourceHandle();
 // application name. The framework's boxes always carry an icon: one asked
 // for without any shows the exclamation mark.
 int AfxMessageBox(const char* text, UINT nType = MB_OK);
+// A message box in wide characters, of every box of the program. Its text and
+// caption are UTF-8, the form in which messages name files (FilePathText), so
+// that any file name shows as it is; the program's own words are ASCII. No
+// caption: the application name, which is ANSI.
+int AfxShowMessageBox(HWND hOwner, const char* text, const char* caption, UINT nType);
 
 // The hourglass for as long as the object lives, also when an error ends
 // the work early.

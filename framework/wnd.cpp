@@ -77,7 +77,7 @@ void AfxCenterWindow(HWND hWnd)
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT nType) const
 {
-    return ::MessageBoxA(m_hWnd, text, caption ? caption : AfxGetAppName(), nType);
+    return AfxShowMessageBox(m_hWnd, text, caption, nType);
 }
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)

@@ -43,7 +43,8 @@ public:
         SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
     }
     void CenterWindow() const { AfxCenterWindow(m_hWnd); }
-    // A message box owned by this window; no caption means the application name.
+    // A message box owned by this window, its texts UTF-8 as AfxShowMessageBox
+    // takes them; no caption means the application name.
     int MessageBox(const char* text, const char* caption = nullptr, UINT nType = MB_OK) const;
 
     // Exchanges the data of the window's controls: TRUE reads and checks

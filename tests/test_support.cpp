@@ -34,7 +34,7 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
     return path;
 }
 
-std::string ReadBytes(const std::string& path)
+std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

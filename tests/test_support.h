@@ -28,7 +28,7 @@ private:
     std::filesystem::path m_path;
 };
 
-std::string ReadBytes(const std::string& path);
+std::string ReadBytes(const std::filesystem::path& path);
 
 // Opens path as the Open command does and loads it into image.
 void LoadFile(CModelImage& image, const std::string& path, ModelGenerations accepted = ModelGenerations::ofpOnly);

@@ -146,12 +146,12 @@ HWND MainDialogDriver::WaitForFileDialog() const
     return found && FileNameBox(found) ? found : nullptr;
 }
 
-void MainDialogDriver::TypeFileName(HWND fileDialog, const std::string& path)
+void MainDialogDriver::TypeFileName(HWND fileDialog, const std::filesystem::path& path)
 {
-    ::SendMessageA(FileNameBox(fileDialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ::SendMessageW(FileNameBox(fileDialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
 }
 
-void MainDialogDriver::ChooseFile(HWND fileDialog, const std::string& path)
+void MainDialogDriver::ChooseFile(HWND fileDialog, const std::filesystem::path& path)
 {
     TypeFileName(fileDialog, path);
     gui::Press(fileDialog, IDOK);
@@ -163,7 +163,7 @@ void MainDialogDriver::Cancel(HWND dialog)
     EXPECT_TRUE(gui::WaitForClosed(dialog));
 }
 
-void MainDialogDriver::Open(const std::string& path)
+void MainDialogDriver::Open(const std::filesystem::path& path)
 {
     Click(IDC_BUTTON_OPEN);
     const HWND dialog = WaitForFileDialog();
@@ -173,7 +173,7 @@ void MainDialogDriver::Open(const std::string& path)
     Settle();
 }
 
-bool MainDialogDriver::Save(const std::string& path)
+bool MainDialogDriver::Save(const std::filesystem::path& path)
 {
     Click(IDC_BUTTON_SAVE);
     const HWND dialog = WaitForFileDialog();
@@ -207,7 +207,7 @@ MainDialogDriver::Message MainDialogDriver::TakeMessage(HWND owner) const
         ADD_FAILURE() << "no message box";
         return {};
     }
-    Message message{AnsiText(::GetDlgItem(box, 0xFFFF)), gui::MessageBoxIcon(box)};
+    Message message{Utf8(gui::MessageBoxText(box)), gui::MessageBoxIcon(box)};
     gui::Press(box, IDOK);
     EXPECT_TRUE(gui::WaitForClosed(box));
     return message;
@@ -271,7 +271,8 @@ INT_PTR DriveMainDialog(const std::function<void(MainDialogDriver& dialog)>& dri
     });
 }
 
-INT_PTR DriveMainDialogWithModel(const std::string& path, const std::function<void(MainDialogDriver& dialog)>& drive)
+INT_PTR DriveMainDialogWithModel(const std::filesystem::path& path,
+                                 const std::function<void(MainDialogDriver& dialog)>& drive)
 {
     return DriveMainDialog([&](MainDialogDriver& dialog) {
         dialog.Open(path);
@@ -280,11 +281,19 @@ INT_PTR DriveMainDialogWithModel(const std::string& path, const std::function<vo
     });
 }
 
-std::vector<std::string> FilesIn(const std::string& folder)
+std::vector<std::string> FilesIn(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+        names.push_back(Utf8(entry.path().filename().native()));
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    const int size = static_cast<int>(text.size());
+    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    return utf8;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +11,8 @@
 
 // Works the program's main dialog from the driver thread as its user does:
 // its buttons, boxes and list, and the file dialogs and message boxes that
-// its commands open. Texts are the 8-bit ANSI strings the program uses.
+// its commands open. Texts are the 8-bit ANSI strings the program uses, but
+// for file names, which are wide, and messages, which are read as UTF-8.
 class MainDialogDriver {
 public:
     explicit MainDialogDriver(HWND main);
@@ -29,20 +31,20 @@ public:
     // The file dialog the last click opened, or null after the timeout.
     HWND WaitForFileDialog() const;
     // Types path into the dialog's file-name box; ChooseFile also confirms it.
-    static void TypeFileName(HWND fileDialog, const std::string& path);
-    static void ChooseFile(HWND fileDialog, const std::string& path);
+    static void TypeFileName(HWND fileDialog, const std::filesystem::path& path);
+    static void ChooseFile(HWND fileDialog, const std::filesystem::path& path);
     static void Cancel(HWND dialog);
 
     // Clicks Open and chooses path; settles.
-    void Open(const std::string& path);
+    void Open(const std::filesystem::path& path);
     // Clicks Save and chooses path, saying Yes to the question whether to
     // replace it; settles. True when that question was asked.
-    bool Save(const std::string& path);
+    bool Save(const std::filesystem::path& path);
     // Fills both boxes and clicks Change; settles.
     void Change(const std::string& source, const std::string& target);
 
     struct Message {
-        std::string text;
+        std::string text;  // UTF-8
         HICON icon = nullptr;
     };
     // The message box shown over owner (the main dialog when null), closed
@@ -76,7 +78,10 @@ private:
 // it through a driver, and ends it if drive has left it open; its end code.
 INT_PTR DriveMainDialog(const std::function<void(MainDialogDriver& dialog)>& drive);
 // The same with the model of path opened first.
-INT_PTR DriveMainDialogWithModel(const std::string& path, const std::function<void(MainDialogDriver& dialog)>& drive);
+INT_PTR DriveMainDialogWithModel(const std::filesystem::path& path,
+                                 const std::function<void(MainDialogDriver& dialog)>& drive);
 
-// Every file in folder, by name.
-std::vector<std::string> FilesIn(const std::string& folder);
+// Every file in folder, by name in UTF-8.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+// Wide text, or a path as messages name it, in UTF-8.
+std::string Utf8(const std::wstring& text);

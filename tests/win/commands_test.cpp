@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cwchar>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,22 +20,6 @@
 #include "window_checks.h"
 
 namespace {
-
-// A file held open by another program, with the access and sharing given.
-class HeldFile {
-public:
-    HeldFile(const std::string& path, DWORD access, DWORD share)
-        : m_handle(::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr))
-    {
-        EXPECT_NE(m_handle, INVALID_HANDLE_VALUE);
-    }
-    ~HeldFile() { ::CloseHandle(m_handle); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-private:
-    HANDLE m_handle;
-};
 
 void ExpectMessage(const MainDialogDriver& dialog, const std::string& text, HICON icon)
 {
@@ -222,12 +209,6 @@ TEST(Commands, SaveThatFailsHalfWayLeavesTheOldFileAsItWasAndNoTemporaryFile)
     });
 }
 
-// A model cut short in its faces, with its first face whole.
-std::string DamagedModel()
-{
-    return Model({"data\\kept.paa", "data\\lost.paa"}).substr(0, sp3x::FirstFaceOffset(8, 6) + sp3x::kFaceSize + 50);
-}
-
 TEST(Commands, DamagedModelIsReportedNamingItAndTheDialogWorksOn)
 {
     const test::TempDir dir;
@@ -375,6 +356,55 @@ TEST(Commands, FileDialogsOfferTheModelFilterCentredOverTheDisabledMainDialog)
             MainDialogDriver::Cancel(fileDialog);
             EXPECT_TRUE(dialog.Idle());
             EXPECT_EQ(gui::FocusOf(dialog.m_uiThread), focus);
+        }
+    });
+}
+
+// What the program hands the system for a file dialog, recorded in place of
+// the dialog, which is then cancelled.
+struct FileDialogRecord {
+    DWORD size = 0;
+    DWORD flags = 0;
+    std::wstring defaultExtension;
+    std::wstring filter;  // with its zero separators and the zero that ends it
+    DWORD pathSize = 0;
+};
+FileDialogRecord g_fileDialog;
+
+BOOL WINAPI RecordFileDialog(LPOPENFILENAMEW ofn)
+{
+    const wchar_t* end = ofn->lpstrFilter;
+    while (*end)
+        end += std::wcslen(end) + 1;
+    g_fileDialog = {ofn->lStructSize, ofn->Flags, ofn->lpstrDefExt, std::wstring(ofn->lpstrFilter, end + 1), ofn->nMaxFile};
+    return FALSE;
+}
+
+// The older form of the description, without the fields added for Windows
+// 2000, keeps the places bar away.
+TEST(Commands, FileDialogsAreDescribedInTheOlderFormWithTheirFlagsAndTheModelExtension)
+{
+    const test::TempDir dir;
+    const std::string tank = dir.Write("tank.p3d", kTank);
+    DriveMainDialogWithModel(tank, [&](MainDialogDriver& dialog) {
+        const ImportPatch open("comdlg32.dll", "GetOpenFileNameW", reinterpret_cast<void*>(&RecordFileDialog));
+        const ImportPatch save("comdlg32.dll", "GetSaveFileNameW", reinterpret_cast<void*>(&RecordFileDialog));
+        const struct {
+            int button;
+            DWORD flags;
+        } cases[] = {{IDC_BUTTON_OPEN, 0x1000}, {IDC_BUTTON_SAVE, 6}};
+        // The array's own zero ends the filter.
+        constexpr wchar_t kFilter[] = L"OFP MLOD Files(*.p3d)\0*.p3d\0All Files (*.*)\0*.*\0";
+        for (const auto& [button, flags] : cases) {
+            SCOPED_TRACE(button);
+            g_fileDialog = {};
+            dialog.Click(button);
+            EXPECT_TRUE(dialog.Idle()) << "cancelled without a message";
+            EXPECT_EQ(g_fileDialog.size, offsetof(OPENFILENAMEW, pvReserved));
+            EXPECT_EQ(g_fileDialog.flags, flags | OFN_EXPLORER | OFN_ENABLEHOOK);
+            EXPECT_EQ(g_fileDialog.defaultExtension, L".p3d");
+            EXPECT_EQ(g_fileDialog.filter, std::wstring(kFilter, std::size(kFilter)));
+            EXPECT_EQ(g_fileDialog.pathSize, 260u);
         }
     });
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ struct Injection {
     std::atomic<bool> fired = false;
     std::atomic<DWORD> thread = 0;
     // When set, the next Open dialog is not shown and answers this path.
-    std::string pendingAnswer;
+    std::wstring pendingAnswer;
 };
 Injection g_fault;
 
@@ -69,7 +70,7 @@ using ReadFileFunction = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAP
 using CloseHandleFunction = BOOL(WINAPI*)(HANDLE);
 using MallocFunction = void*(__cdecl*)(std::size_t);
 using SendMessageFunction = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
-using OpenDialogFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
+using OpenDialogFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
 
 template <class F> F SystemFunction(const char* dll, const char* name)
 {
@@ -82,7 +83,7 @@ const auto g_readFile = SystemFunction<ReadFileFunction>("kernel32.dll", "ReadFi
 const auto g_closeHandle = SystemFunction<CloseHandleFunction>("kernel32.dll", "CloseHandle");
 const auto g_malloc = SystemFunction<MallocFunction>("msvcrt.dll", "malloc");
 const auto g_sendMessage = SystemFunction<SendMessageFunction>("user32.dll", "SendMessageA");
-const auto g_openDialog = SystemFunction<OpenDialogFunction>("comdlg32.dll", "GetOpenFileNameA");
+const auto g_openDialog = SystemFunction<OpenDialogFunction>("comdlg32.dll", "GetOpenFileNameW");
 
 bool FailsNow(Fault kind)
 {
@@ -126,13 +127,13 @@ LRESULT WINAPI SendOrRefuseEntry(HWND window, UINT message, WPARAM wParam, LPARA
     return g_sendMessage(window, message, wParam, lParam);
 }
 
-BOOL WINAPI OpenDialogThenArm(LPOPENFILENAMEA ofn)
+BOOL WINAPI OpenDialogThenArm(LPOPENFILENAMEW ofn)
 {
     BOOL chosen = TRUE;
     if (g_fault.pendingAnswer.empty())
         chosen = g_openDialog(ofn);
     else
-        ::lstrcpynA(ofn->lpstrFile, g_fault.pendingAnswer.c_str(), static_cast<int>(ofn->nMaxFile));
+        ::lstrcpynW(ofn->lpstrFile, g_fault.pendingAnswer.c_str(), static_cast<int>(ofn->nMaxFile));
     g_fault.pendingAnswer.clear();
     g_fault.thread = ::GetCurrentThreadId();
     g_fault.calls = 0;
@@ -152,9 +153,9 @@ public:
 
     // The next Open fails the count-th call of the kind; with an answer, its
     // Open dialog gives that path at once.
-    static void FailNextOpen(Fault kind, int count = 1, const std::string& answer = {})
+    static void FailNextOpen(Fault kind, int count = 1, const std::filesystem::path& answer = {})
     {
-        g_fault.pendingAnswer = answer;
+        g_fault.pendingAnswer = answer.native();
         g_fault.pendingCount = count;
         g_fault.pending = kind;
     }
@@ -171,7 +172,7 @@ private:
     ImportPatch m_close{"kernel32.dll", "CloseHandle", reinterpret_cast<void*>(&CloseOrFail)};
     ImportPatch m_malloc{"msvcrt.dll", "malloc", reinterpret_cast<void*>(&AllocateOrFail)};
     ImportPatch m_sendMessage{"user32.dll", "SendMessageA", reinterpret_cast<void*>(&SendOrRefuseEntry)};
-    ImportPatch m_openDialog{"comdlg32.dll", "GetOpenFileNameA", reinterpret_cast<void*>(&OpenDialogThenArm)};
+    ImportPatch m_openDialog{"comdlg32.dll", "GetOpenFileNameW", reinterpret_cast<void*>(&OpenDialogThenArm)};
 };
 
 struct FailedOpenCase {
