@@ -5,7 +5,7 @@
 #include "cli/exit_status.h"
 #include "cli/json_batch.h"
 #include "cli/json_bytes.h"
-#include "cli/model_batch.h"
+#include "cli/file_batch.h"
 #include "cli/output.h"
 #include "cli/path_list.h"
 #include "cli/reference_resolver.h"
@@ -37,25 +37,25 @@ std::vector<fs::path> FilePaths(const std::vector<std::string>& texts)
 // Checks the references of each model against the addons and roots found.
 class CReferenceCheck {
 public:
-    CReferenceCheck(const CheckOptions& options, const CModelBatch& batch, CFolderListing& listing)
+    CReferenceCheck(const CheckOptions& options, const CFileBatch& batch, CFolderListing& listing)
         : m_options(options), m_resolver(listing, FilePaths(options.roots))
     {
         for (const fs::path& folder : FilePaths(options.roots))
             m_resolver.AddAddonsBelow(folder);
         for (const fs::path& argument : FilePaths(options.paths))
             m_resolver.AddAddonsBelow(argument);
-        for (const FoundModel& model : batch.Models())
-            m_resolver.AddAddonAbove(model.path.parent_path());
+        for (const FoundFile& file : batch.Files())
+            m_resolver.AddAddonAbove(file.path.parent_path());
     }
 
-    // The references of image to report, by kind, each kind as list sorts its paths.
-    std::vector<Reference> Check(const CModelImage& image)
+    // The references of file to report, by kind, each kind as list sorts its paths.
+    std::vector<Reference> Check(const CLoadedFile& file)
     {
         std::vector<Reference> references;
         for (const PathKind kind : kAllPathKinds) {
-            if (!m_options.kinds.Has(kind))
+            if (!m_options.kinds.Has(kind) || !file.Kinds().Has(kind))
                 continue;
-            for (const std::string_view path : ListedPaths(image, kind)) {
+            for (const std::string_view path : ListedPaths(file.Document(), kind)) {
                 if (path.starts_with('#'))
                     continue;  // a procedural texture, not a file
                 const ReferenceStatus status = m_resolver.Resolve(FileNameText(kind, path));
@@ -113,13 +113,13 @@ nlohmann::ordered_json ReferencesJson(const std::vector<Reference>& references)
 int RunCheck(const CheckOptions& options)
 {
     CFolderListing listing;
-    const CModelBatch batch(options.paths, listing);
+    const CFileBatch batch(options.paths, listing);
     CReferenceCheck check(options, batch, listing);
-    const auto json = [&check](const fs::path& path, const CModelImage& image) -> nlohmann::ordered_json {
-        return {{"path", JsonBytes(FilePathText(path))}, {"references", ReferencesJson(check.Check(image))}};
+    const auto json = [&check](const fs::path& path, const CLoadedFile& file) -> nlohmann::ordered_json {
+        return {{"path", JsonBytes(FilePathText(path))}, {"references", ReferencesJson(check.Check(file))}};
     };
-    const auto lines = [&](const fs::path& path, CModelImage& image) {
-        const std::string text = ReferenceLines(check.Check(image));
+    const auto lines = [&](const fs::path& path, CLoadedFile& file) {
+        const std::string text = ReferenceLines(check.Check(file));
         return text.empty() ? text : batch.BlockHeader(path) + text;
     };
     const BatchResult result = options.json ? RunJsonBatch(batch, json, JsonFailures::listed) : batch.Run(lines);

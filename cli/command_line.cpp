@@ -18,17 +18,18 @@ namespace {
 constexpr const char* kDescription =
     "Lists and rewrites the paths inside MLOD models (.p3d) of Operation Flashpoint and\n"
     "its successors, both generations (SP3X and P3DM LODs): face textures, face materials\n"
-    "(P3DM) and proxies (selections named proxy:PATH.NN). Every other byte stays as it is.\n"
-    "check tells which of these references point at no file.\n"
-    "PATH is a model file or a folder; a folder means every file below it whose name\n"
-    "ends in .p3d (any letter case), in sorted path order. On Windows the last part of\n"
-    "PATH may hold the wildcards * and ?. Only MLOD models are read: binarized models\n"
-    "(ODOL) and Git LFS pointers found in folders or by wildcards are skipped and\n"
-    "counted in one line on stderr; named one by one, each is a failure.\n"
-    "Exit status: 0 every model done; 1 one or more models failed, each with one line\n"
-    "on stderr, the others processed; 2 bad usage; 130 stopped by Ctrl-C or a signal,\n"
-    "with the saves under way finished and no temporary file left. check has its own\n"
-    "(see check --help).";
+    "(P3DM) and proxies (selections named proxy:PATH.NN); and inside materials (.rvmat,\n"
+    "text or rapified): the texture of each stage and the surface (surfaceInfo). Every\n"
+    "other byte stays as it is. check tells which of these references point at no file.\n"
+    "PATH is a model, a material or a folder; a folder means every file below it whose\n"
+    "name ends in .p3d or .rvmat (any letter case), in one sorted path order. On Windows\n"
+    "the last part of PATH may hold the wildcards * and ?. Only MLOD models are read:\n"
+    "binarized models (ODOL) and Git LFS pointers found in folders or by wildcards are\n"
+    "skipped and counted in one line on stderr; named one by one, each is a failure.\n"
+    "Exit status: 0 every file done; 1 one or more files failed, each with one line on\n"
+    "stderr, the others processed; 2 bad usage; 130 stopped by Ctrl-C or a signal, with\n"
+    "the saves under way finished and no temporary file left. check has its own (see\n"
+    "check --help).";
 
 constexpr const char* kCodePageHelp =
     "the code page of the models' texts (1252, 1251, 932...): the texts printed (not\n"
@@ -47,16 +48,20 @@ constexpr const char* kCheckCodePageHelp =
     "is taken, and the texts are converted for a console";
 
 constexpr const char* kListFooter =
-    "Paths are printed as the exact bytes of the file. By default each model's distinct\n"
+    "Paths are printed as the exact bytes of the file. By default each file's distinct\n"
     "non-empty paths of each kind asked for, one per line: textures, then materials,\n"
-    "then proxies (the path part of a proxy's name). Within a kind, paths equal but for\n"
-    "the case of A-Z are one, spelled as at their first place, sorted byte by byte with\n"
-    "A-Z as a-z. With more than one model each model's block starts with \"== PATH\".\n"
-    "--faces prints LOD<TAB>FACE<TAB>TEXTURE<TAB>MATERIAL per face in file order,\n"
-    "numbered from 0 (MATERIAL is empty in SP3X LODs).\n"
+    "then proxies (the path part of a proxy's name), then surfaces. Within a kind, paths\n"
+    "equal but for the case of A-Z are one, spelled as at their first place, sorted byte\n"
+    "by byte with A-Z as a-z. With more than one file each file's block starts with\n"
+    "\"== PATH\". --faces prints LOD<TAB>FACE<TAB>TEXTURE<TAB>MATERIAL per face of a model\n"
+    "in file order, numbered from 0 (MATERIAL is empty in SP3X LODs), and CLASS<TAB>\n"
+    "ENTRY<TAB>PATH per path of a material in the order of the file (nested classes\n"
+    "joined by /, the root's entries with an empty CLASS).\n"
     "--json prints one document {\"models\": [{\"path\", \"size\", \"lods\": [{\"format\",\n"
     "\"faces\", \"resolution\"}], \"textures\": [...], \"materials\": [...], \"proxies\":\n"
-    "[...]}]} (the kinds asked for). A path is a JSON string when its bytes are valid\n"
+    "[...]}], \"materials\": [{\"path\", \"size\", \"form\": \"text\" or \"rapified\",\n"
+    "\"classes\", \"entries\", \"textures\": [...], \"surfaces\": [...]}]} (the kinds asked\n"
+    "for). A path is a JSON string when its bytes are valid\n"
     "UTF-8, and otherwise an object {\"text\", \"hex\"}: text with U+FFFD for each invalid\n"
     "sequence, hex with every byte as two lowercase hex digits.";
 
@@ -64,15 +69,17 @@ constexpr const char* kReplaceFooter =
     "Every occurrence of SOURCE in every path of the kinds asked for (all by default)\n"
     "becomes TARGET, case-sensitive and byte for byte; of a proxy's name only the path\n"
     "part changes. P3DM paths have no length limit; an SP3X texture holds 31 bytes and\n"
-    "an SP3X selection name 63. A model is edited all or nothing: if any path would not\n"
-    "fit, that model is not written and the failure names the LOD, the face or selection,\n"
-    "and the length. In place, only models in which some path changes are written, each\n"
-    "atomically through a temporary file in the same folder, keeping the old file's\n"
-    "permissions; --output writes OUT whenever the model can be read and edited.\n"
-    "--dry-run prints KIND<TAB>OLD<TAB>NEW<TAB>COUNT for each distinct path that would\n"
-    "change, COUNT being its faces (or a proxy's selections). A last line on stderr\n"
-    "counts the models changed, the faces changed, the models unchanged and the models\n"
-    "failed; --quiet leaves it out.";
+    "an SP3X selection name 63; a material's value takes no new quote and no line break.\n"
+    "A file is edited all or nothing: if any path would not fit, that file is not\n"
+    "written and the failure names where (the LOD, the face or selection, and the\n"
+    "length; a material's class and entry). In place, only files in which some path\n"
+    "changes are written, each atomically through a temporary file in the same folder,\n"
+    "keeping the old file's permissions; --output writes OUT whenever the one file can\n"
+    "be read and edited. --dry-run prints KIND<TAB>OLD<TAB>NEW<TAB>COUNT for each\n"
+    "distinct path that would change, COUNT being its faces (a proxy's selections, a\n"
+    "material's entries). A last line on stderr counts the models and materials changed\n"
+    "with their faces and entries, the files unchanged and the files failed; --quiet\n"
+    "leaves it out.";
 
 constexpr const char* kCheckFooter =
     "A reference is a texture or material path, or a proxy's path with .p3d added;\n"

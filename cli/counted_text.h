@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
-// "1 face", "3 faces".
-inline std::string Counted(std::size_t count, const char* noun)
+// "1 face", "3 faces", "2 entries".
+inline std::string Counted(std::size_t count, std::string_view noun)
 {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+    const std::string many = noun.ends_with('y') ? std::string(noun.substr(0, noun.size() - 1)) + "ies" : std::string(noun) + "s";
+    return std::to_string(count) + " " + (count == 1 ? std::string(noun) : many);
 }

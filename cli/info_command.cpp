@@ -1,27 +1,51 @@
 #include "cli/info_command.h"
 
 #include "cli/counted_text.h"
+#include "cli/file_batch.h"
 #include "cli/lod_format_name.h"
-#include "cli/model_batch.h"
 #include "cli/path_list.h"
 #include "cli/resolution_text.h"
 
 namespace {
 
-std::string InfoLines(const CModelImage& image)
+// "distinct textures: 2" for each kind of path the file holds.
+std::string DistinctPathLines(const CLoadedFile& file)
+{
+    std::string lines;
+    for (const PathKind kind : kAllPathKinds) {
+        if (file.Kinds().Has(kind))
+            lines += "distinct " + std::string(PathKindPluralName(kind)) + ": " +
+                     std::to_string(ListedPaths(file.Document(), kind).size()) + "\n";
+    }
+    return lines;
+}
+
+std::string ModelLines(const CModelImage& image)
 {
     const ModelLayout& layout = image.Layout();
-    std::string lines = "size: " + Counted(static_cast<std::size_t>(image.Size()), "byte") + "\n";
-    lines += "LODs: " + std::to_string(layout.lods.size()) + "\n";
+    std::string lines = "LODs: " + std::to_string(layout.lods.size()) + "\n";
     for (std::size_t lod = 0; lod < layout.lods.size(); ++lod) {
         lines += "  LOD " + std::to_string(lod) + ": " + LodFormatName(layout.lods[lod].format) + ", " +
                  Counted(layout.lods[lod].faceCount, "face") + ", resolution " +
                  ResolutionText(layout.lods[lod].resolution) + "\n";
     }
-    lines += "distinct textures: " + std::to_string(ListedPaths(image, PathKind::texture).size()) + "\n";
-    lines += "distinct materials: " + std::to_string(ListedPaths(image, PathKind::material).size()) + "\n";
-    lines += "distinct proxies: " + std::to_string(ListedPaths(image, PathKind::proxy).size()) + "\n";
-    lines += "bytes after the last LOD: " + std::to_string(static_cast<std::uint32_t>(image.Size()) - layout.endOfLods) + "\n";
+    return lines;
+}
+
+std::string MaterialLines(const CConfigFile& material)
+{
+    const ConfigLayout& layout = material.Layout();
+    return std::string("form: ") + (layout.form == ConfigForm::rapified ? "rapified" : "text") + "\n" +
+           "classes: " + std::to_string(layout.classes) + "\n" + "entries: " + std::to_string(layout.entries) + "\n";
+}
+
+std::string InfoLines(const CLoadedFile& file)
+{
+    std::string lines = "size: " + Counted(static_cast<std::size_t>(file.Document().Size()), "byte") + "\n";
+    lines += file.Model() ? ModelLines(*file.Model()) : MaterialLines(*file.Material());
+    lines += DistinctPathLines(file);
+    if (const CModelImage* image = file.Model())
+        lines += "bytes after the last LOD: " + std::to_string(static_cast<std::uint32_t>(image->Size()) - image->Layout().endOfLods) + "\n";
     return lines;
 }
 
@@ -29,7 +53,7 @@ std::string InfoLines(const CModelImage& image)
 
 int RunInfo(const std::vector<std::string>& paths)
 {
-    const CModelBatch batch(paths);
-    return batch.Run([&](const std::filesystem::path& path, CModelImage& image) { return batch.BlockHeader(path) + InfoLines(image); })
+    const CFileBatch batch(paths);
+    return batch.Run([&](const std::filesystem::path& path, CLoadedFile& file) { return batch.BlockHeader(path) + InfoLines(file); })
         .status;
 }

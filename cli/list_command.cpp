@@ -1,11 +1,8 @@
 #include "cli/list_command.h"
 
-#include <array>
-
 #include "cli/json_batch.h"
 #include "cli/json_bytes.h"
 #include "cli/lod_format_name.h"
-#include "cli/model_batch.h"
 #include "cli/output.h"
 #include "cli/path_list.h"
 #include "cli/resolution_text.h"
@@ -13,14 +10,14 @@
 
 namespace {
 
-// The listed paths of each kind asked for, kind after kind.
-std::string PathLines(const CModelImage& image, PathKinds kinds)
+// The listed paths of each kind asked for that the file holds, kind after kind.
+std::string PathLines(const CLoadedFile& file, PathKinds kinds)
 {
     std::string lines;
     for (const PathKind kind : kAllPathKinds) {
-        if (!kinds.Has(kind))
+        if (!kinds.Has(kind) || !file.Kinds().Has(kind))
             continue;
-        for (const std::string_view path : ListedPaths(image, kind))
+        for (const std::string_view path : ListedPaths(file.Document(), kind))
             (lines += ModelText(Stream::out, path)) += '\n';
     }
     return lines;
@@ -43,42 +40,72 @@ std::string FaceLines(const CModelImage& image)
     return lines;
 }
 
-// The JSON members that hold the listed paths of each kind.
-constexpr std::array<const char*, kAllPathKinds.size()> kJsonMembers = {"textures", "materials", "proxies", "surfaces"};
-
-nlohmann::ordered_json ModelJson(const std::filesystem::path& path, const CModelImage& image, PathKinds kinds)
+// CLASS<TAB>ENTRY<TAB>PATH for every path of a material in the order its strings lie in the file.
+std::string EntryLines(const CConfigFile& material)
 {
+    std::string lines;
+    material.Document().ForEachSlot(PathKinds::All(), [&](std::size_t index, const PathSlot&, const SlotText& text) {
+        const ConfigPlace& place = material.PlaceOf(index);
+        lines += ModelText(Stream::out, place.classPath);
+        lines += '\t';
+        lines += ModelText(Stream::out, place.entry);
+        lines += '\t';
+        lines += ModelText(Stream::out, text.path);
+        lines += '\n';
+    });
+    return lines;
+}
+
+// A model's LODs, or a material's form and shape.
+nlohmann::ordered_json Description(const CLoadedFile& file)
+{
+    if (const CConfigFile* material = file.Material()) {
+        return {{"form", material->Layout().form == ConfigForm::rapified ? "rapified" : "text"},
+                {"classes", material->Layout().classes},
+                {"entries", material->Layout().entries}};
+    }
     nlohmann::ordered_json lods = nlohmann::ordered_json::array();
-    for (const LodSummary& lod : image.Layout().lods) {
+    for (const LodSummary& lod : file.Model()->Layout().lods) {
         lods.push_back({{"format", LodFormatName(lod.format)},
                         {"faces", lod.faceCount},
                         {"resolution", std::stod(ResolutionNumber(lod.resolution))}});
     }
-    nlohmann::ordered_json model = {{"path", JsonBytes(FilePathText(path))}, {"size", image.Size()}, {"lods", lods}};
+    return {{"lods", lods}};
+}
+
+nlohmann::ordered_json FileJson(const std::filesystem::path& path, const CLoadedFile& file, PathKinds kinds)
+{
+    nlohmann::ordered_json json = {{"path", JsonBytes(FilePathText(path))}, {"size", file.Document().Size()}};
+    json.update(Description(file));
     for (const PathKind kind : kAllPathKinds) {
-        if (!kinds.Has(kind) || !kModelPathKinds.Has(kind))
+        if (!kinds.Has(kind) || !file.Kinds().Has(kind))
             continue;
         nlohmann::ordered_json paths = nlohmann::ordered_json::array();
-        for (const std::string_view listed : ListedPaths(image, kind))
+        for (const std::string_view listed : ListedPaths(file.Document(), kind))
             paths.push_back(JsonBytes(listed));
-        model[kJsonMembers[static_cast<std::size_t>(kind)]] = std::move(paths);
+        json[PathKindPluralName(kind)] = std::move(paths);
     }
-    return model;
+    return json;
+}
+
+std::string FileLines(const CLoadedFile& file, const ListOptions& options)
+{
+    if (!options.faces)
+        return PathLines(file, options.kinds);
+    return file.Model() ? FaceLines(*file.Model()) : EntryLines(*file.Material());
 }
 
 }  // namespace
 
 int RunList(const ListOptions& options)
 {
-    const CModelBatch batch(options.paths);
+    const CFileBatch batch(options.paths);
     if (options.json)
-        return RunJsonBatch(batch, [&options](const std::filesystem::path& path, const CModelImage& image) {
-                   return ModelJson(path, image, options.kinds);
+        return RunJsonBatch(batch, [&options](const std::filesystem::path& path, const CLoadedFile& file) {
+                   return FileJson(path, file, options.kinds);
                })
             .status;
     return batch
-        .Run([&](const std::filesystem::path& path, CModelImage& image) {
-            return batch.BlockHeader(path) + (options.faces ? FaceLines(image) : PathLines(image, options.kinds));
-        })
+        .Run([&](const std::filesystem::path& path, CLoadedFile& file) { return batch.BlockHeader(path) + FileLines(file, options); })
         .status;
 }

@@ -15,11 +15,11 @@ struct ListedPath {
 
 }  // namespace
 
-std::vector<std::string_view> ListedPaths(const CModelImage& image, PathKind kind)
+std::vector<std::string_view> ListedPaths(const CPathDocument& document, PathKind kind)
 {
     std::vector<ListedPath> listed;
     std::unordered_set<std::string> keys;
-    for (const std::string_view path : image.DistinctPaths(kind)) {
+    for (const std::string_view path : document.DistinctPaths(kind)) {
         std::string key = FoldedCase(path);
         if (keys.insert(key).second)
             listed.push_back({std::move(key), path});

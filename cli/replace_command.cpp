@@ -8,8 +8,7 @@
 #include "cli/counted_text.h"
 #include "cli/exit_status.h"
 #include "cli/file_system.h"
-#include "cli/model_batch.h"
-#include "cli/model_file.h"
+#include "cli/file_batch.h"
 #include "cli/output.h"
 #include "framework/file_path.h"
 #include "model/path_replacement.h"
@@ -25,8 +24,8 @@ constexpr unsigned kSavingThreads = sizeof(void*) >= 8 ? 16 : 4;
 
 constexpr const char* kReadOnly = "is read-only for you";
 
-// Where the path would not fit, what it would become, and the limit.
-std::string RefusalReason(const CModelImage& image, const SlotRefusal& refusal)
+// Where a model's path would not fit, what it would become, and the limit.
+std::string ModelRefusal(const CModelImage& image, const SlotRefusal& refusal)
 {
     const ModelPlace place = image.PlaceOf(refusal.slot);
     const std::string lod = "LOD " + std::to_string(place.lod);
@@ -38,6 +37,21 @@ std::string RefusalReason(const CModelImage& image, const SlotRefusal& refusal)
     }
     return lod + " face " + std::to_string(place.face) + ": \"" + ModelText(Stream::err, refusal.change.path) +
            "\" would become " + length + " a texture path holds" + notWritten;
+}
+
+// Where a material's value would take a quote or a line break.
+std::string MaterialRefusal(const CConfigFile& material, const SlotRefusal& refusal)
+{
+    const ConfigPlace& place = material.PlaceOf(refusal.slot);
+    const std::string where = place.classPath.empty() ? place.entry : place.classPath + "/" + place.entry;
+    return ModelText(Stream::err, where) + ": \"" + ModelText(Stream::err, refusal.change.path) + "\" would become \"" +
+           ModelText(Stream::err, refusal.change.newPath) +
+           "\", and a value takes no new quote and no line break; the material is not written";
+}
+
+std::string RefusalReason(const CLoadedFile& file, const SlotRefusal& refusal)
+{
+    return file.Model() ? ModelRefusal(*file.Model(), refusal) : MaterialRefusal(*file.Material(), refusal);
 }
 
 // KIND<TAB>OLD<TAB>NEW<TAB>COUNT for each path that would change.
@@ -57,7 +71,7 @@ std::string ChangeLines(const std::vector<PathChange>& changes)
     return lines;
 }
 
-// Why OUT cannot be written, when that is plain before any model is read.
+// Why OUT cannot be written, when that is plain before any file is read.
 std::optional<std::string> OutputProblem(const fs::path& output)
 {
     const std::optional<FileFacts> facts = FactsOf(output);
@@ -78,15 +92,15 @@ std::optional<std::string> OutputProblem(const fs::path& output)
 
 class Replacement {
 public:
-    Replacement(const ReplaceOptions& options, const CModelBatch& batch) : m_options(options), m_batch(batch) {}
+    Replacement(const ReplaceOptions& options, const CFileBatch& batch) : m_options(options), m_batch(batch) {}
 
-    // Edits and writes one model, or with --dry-run tells what would change.
-    std::string operator()(const fs::path& path, CModelImage& image)
+    // Edits and writes one file, or with --dry-run tells what would change.
+    std::string operator()(const fs::path& path, CLoadedFile& file)
     {
-        const CPathReplacement plan(image.Document(), m_options.kinds, m_options.source, m_options.target,
+        const CPathReplacement plan(file.Document(), m_options.kinds, m_options.source, m_options.target,
                                     m_options.leadBytes);
         if (plan.FirstRefusal())
-            throw CCommandFailure(RefusalReason(image, *plan.FirstRefusal()));
+            throw CCommandFailure(RefusalReason(file, *plan.FirstRefusal()));
         const bool changes = !plan.Changes().empty();
         if (changes && m_options.inPlace && !MayWrite(path))
             throw CCommandFailure(kReadOnly);
@@ -95,49 +109,65 @@ public:
             if (changes)
                 text = m_batch.BlockHeader(path) + ChangeLines(plan.Changes());
         } else if (changes || !m_options.inPlace) {
-            image.ReplaceAllOrNothing(plan);
+            file.ReplaceAllOrNothing(plan);
             const fs::path target = m_options.inPlace ? path : FilePathFromText(m_options.output);
-            m_saves.Run([&] { SaveModel(image, target); });
+            m_saves.Run([&] { file.Save(target); });
         }
-        if (changes) {
-            ++m_nModelsChanged;
-            m_nFacesChanged += plan.PlacesChanged();
-            m_nSelectionsChanged += plan.SelectionsChanged();
-        }
+        Count(file.Type(), plan);
         return text;
     }
 
-    // "replace: 2 models changed (7 faces), 1 unchanged, 0 failed", the
-    // proxy selections counted beside the faces and the files skipped at
-    // the end when there are any.
+    // "replace: 2 models changed (7 faces), 1 unchanged, 0 failed": the
+    // proxy selections are counted beside the faces, the materials beside
+    // the models, and the files skipped at the end, when there are any.
     std::string Summary(const BatchResult& result) const
     {
         const std::string selections = m_nSelectionsChanged ? ", " + Counted(m_nSelectionsChanged, "selection") : "";
+        const std::string changed = m_options.dryRun ? " would change (" : " changed (";
+        const std::string materials =
+            m_nMaterials ? ", " + Counted(m_nMaterialsChanged, "material") + changed + Counted(m_nEntriesChanged, "entry") + ")" : "";
         const std::string skipped = result.skipped ? ", " + std::to_string(result.skipped) + " skipped" : "";
-        std::string line = "replace: " + Counted(m_nModelsChanged, "model") + (m_options.dryRun ? " would change (" : " changed (") +
-                           Counted(m_nFacesChanged, "face") + selections + "), " +
-                           std::to_string(result.done - m_nModelsChanged) + " unchanged, " + std::to_string(result.failed) +
-                           " failed" + skipped;
+        const std::size_t unchanged = result.done - m_nModelsChanged - m_nMaterialsChanged;
+        const std::string line = "replace: " + Counted(m_nModelsChanged, "model") + changed + Counted(m_nFacesChanged, "face") +
+                                 selections + ")" + materials + ", " + std::to_string(unchanged) + " unchanged, " +
+                                 std::to_string(result.failed) + " failed" + skipped;
         return line + (m_options.dryRun ? "; nothing was written\n" : "\n");
     }
 
 private:
+    void Count(FileType type, const CPathReplacement& plan)
+    {
+        const bool changes = !plan.Changes().empty();
+        if (type == FileType::material) {
+            ++m_nMaterials;
+            m_nMaterialsChanged += changes;
+            m_nEntriesChanged += plan.PlacesChanged();
+        } else {
+            m_nModelsChanged += changes;
+            m_nFacesChanged += plan.PlacesChanged();
+            m_nSelectionsChanged += plan.SelectionsChanged();
+        }
+    }
+
     const ReplaceOptions& m_options;
-    const CModelBatch& m_batch;
+    const CFileBatch& m_batch;
     CConcurrentSaves m_saves;
     std::atomic<std::size_t> m_nModelsChanged = 0;
     std::atomic<std::size_t> m_nFacesChanged = 0;
     std::atomic<std::size_t> m_nSelectionsChanged = 0;
+    std::atomic<std::size_t> m_nMaterials = 0;
+    std::atomic<std::size_t> m_nMaterialsChanged = 0;
+    std::atomic<std::size_t> m_nEntriesChanged = 0;
 };
 
 }  // namespace
 
 int RunReplace(const ReplaceOptions& options)
 {
-    const CModelBatch batch(options.paths);
-    if (!options.inPlace && batch.Models().size() != 1) {
-        Print(Stream::err, "replace: --output takes exactly one model, and PATH names " +
-                               std::to_string(batch.Models().size()) + "\n");
+    const CFileBatch batch(options.paths);
+    if (!options.inPlace && batch.Files().size() != 1) {
+        Print(Stream::err, "replace: --output takes exactly one file, and PATH names " +
+                               std::to_string(batch.Files().size()) + "\n");
         return kBadUsage;
     }
     if (!options.inPlace) {

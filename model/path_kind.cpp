@@ -3,12 +3,18 @@
 namespace {
 
 constexpr std::array<std::string_view, kAllPathKinds.size()> kNames = {"texture", "material", "proxy", "surface"};
+constexpr std::array<std::string_view, kAllPathKinds.size()> kPluralNames = {"textures", "materials", "proxies", "surfaces"};
 
 }  // namespace
 
 std::string_view PathKindName(PathKind kind)
 {
     return kNames[static_cast<std::size_t>(kind)];
+}
+
+std::string_view PathKindPluralName(PathKind kind)
+{
+    return kPluralNames[static_cast<std::size_t>(kind)];
 }
 
 std::optional<PathKind> PathKindNamed(std::string_view name)

@@ -17,6 +17,8 @@ inline constexpr std::array<PathKind, 4> kAllPathKinds = {PathKind::texture, Pat
 
 // The name of a kind as users write it: "texture", "material", "proxy", "surface".
 std::string_view PathKindName(PathKind kind);
+// The same for many: "textures", "materials", "proxies", "surfaces".
+std::string_view PathKindPluralName(PathKind kind);
 std::optional<PathKind> PathKindNamed(std::string_view name);
 // Every kind's name, in the order of the kinds, with separator between them.
 std::string PathKindNames(std::string_view separator);

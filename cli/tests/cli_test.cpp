@@ -244,8 +244,8 @@ TEST_F(CliTest, FolderWithoutModelsIsNamedOnStderr)
     Write("empty/readme.txt", "no model here");
     fs::create_directory(Path("empty/sub"));
     const std::string model = Write("model.p3d", Model({{"a.paa"}}));
-    const std::string said = Path("empty") + ": no file below this folder ends in .p3d\n";
-    const std::string noModels = "{\n  \"models\": []\n}\n";
+    const std::string said = Path("empty") + ": no file below this folder ends in .p3d or .rvmat\n";
+    const std::string noModels = "{\n  \"models\": [],\n  \"materials\": []\n}\n";
     const struct {
         std::vector<std::string> command;
         std::string out;
@@ -268,7 +268,7 @@ TEST_F(CliTest, FolderWithoutModelsIsNamedOnStderr)
     }
     const test::CliResult result = test::RunCli({"list", Path("empty"), model});
     EXPECT_EQ(result.out, "a.paa\n");
-    EXPECT_EQ(result.err, Path("empty") + ": no file below this folder ends in .p3d\n");
+    EXPECT_EQ(result.err, Path("empty") + ": no file below this folder ends in .p3d or .rvmat\n");
 }
 
 // Each spelling of an option's value, and paths that look like options.

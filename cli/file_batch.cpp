@@ -1,11 +1,10 @@
-#include "cli/model_batch.h"
+#include "cli/file_batch.h"
 
 #include <new>
 #include <optional>
 
 #include "cli/counted_text.h"
 #include "cli/exit_status.h"
-#include "cli/model_file.h"
 #include "cli/ordered_workers.h"
 #include "cli/output.h"
 #include "cli/progress_line.h"
@@ -19,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the step made of one model: the text to print, or the line that says why it failed.
+// What the step made of one file: the text to print, or the line that says why it failed.
 struct StepOutcome {
     enum Kind { done, failed, skippedBinarized, skippedLfsPointer } kind = failed;
     std::string text;
@@ -30,25 +29,24 @@ std::string FailureLine(const fs::path& path, const std::string& reason)
     return FilePathText(path) + ": " + reason + "\n";
 }
 
-// What is no model to edit, found among models, is passed over.
-StepOutcome::Kind UnlessNamed(const FoundModel& model, const CModelFormatException& e)
+// What is no model to edit, found among files, is passed over.
+StepOutcome::Kind UnlessNamed(const FoundFile& found, const CModelFormatException& e)
 {
-    if (!model.named && e.m_cause == CModelFormatException::binarized)
+    if (!found.named && e.m_cause == CModelFormatException::binarized)
         return StepOutcome::skippedBinarized;
-    if (!model.named && e.m_cause == CModelFormatException::lfsPointer)
+    if (!found.named && e.m_cause == CModelFormatException::lfsPointer)
         return StepOutcome::skippedLfsPointer;
     return StepOutcome::failed;
 }
 
-StepOutcome RunStep(const CModelBatch::Step& step, const FoundModel& model)
+StepOutcome RunStep(const CFileBatch::Step& step, const FoundFile& found)
 {
-    const fs::path& path = model.path;
+    const fs::path& path = found.path;
     try {
-        CModelImage image;
-        LoadModel(path, image);
-        return {StepOutcome::done, step(path, image)};
+        CLoadedFile file(path, found.type);
+        return {StepOutcome::done, step(path, file)};
     } catch (const CModelFormatException& e) {
-        return {UnlessNamed(model, e), FailureLine(path, e.GetProblem())};
+        return {UnlessNamed(found, e), FailureLine(path, e.GetProblem())};
     } catch (const CFileException& e) {
         return {StepOutcome::failed, e.GetErrorMessage().Str() + "\n"};  // the message names the file
     } catch (const CException& e) {
@@ -68,7 +66,7 @@ std::string SkippedLine(std::size_t count, const char* noun, const char* why)
 
 std::string InterruptionLine(std::size_t taken, std::size_t total)
 {
-    std::string line = "veltrane-cli: interrupted after " + std::to_string(taken) + " of " + std::to_string(total) + " models";
+    std::string line = "veltrane-cli: interrupted after " + std::to_string(taken) + " of " + std::to_string(total) + " files";
     if (taken < total)
         line += "; the other " + std::to_string(total - taken) + " were not touched";
     return line + "\n";
@@ -81,18 +79,18 @@ void PrintPathMessage(const fs::path& path, const std::string& message)
     Print(Stream::err, FailureLine(path, message));
 }
 
-CModelBatch::CModelBatch(const std::vector<std::string>& arguments)
+CFileBatch::CFileBatch(const std::vector<std::string>& arguments)
 {
     CFolderListing listing;
-    m_found = FindModels(arguments, listing);
+    m_found = FindFiles(arguments, listing);
 }
 
-std::string CModelBatch::BlockHeader(const fs::path& path) const
+std::string CFileBatch::BlockHeader(const fs::path& path) const
 {
-    return HasSeveralModels() ? "== " + FilePathText(path) + "\n" : std::string();
+    return HasSeveralFiles() ? "== " + FilePathText(path) + "\n" : std::string();
 }
 
-BatchResult CModelBatch::Run(const Step& step, unsigned threads, const FailureNote& noteFailure) const
+BatchResult CFileBatch::Run(const Step& step, unsigned threads, const FailureNote& noteFailure) const
 {
     BatchResult result;
     const auto fail = [&](const fs::path& path, const std::string& line) {
@@ -101,19 +99,19 @@ BatchResult CModelBatch::Run(const Step& step, unsigned threads, const FailureNo
         if (noteFailure)
             noteFailure(path, line.substr(0, line.size() - 1));
     };
-    for (const FoundModels::Failure& failure : m_found.failures)
+    for (const FoundFiles::Failure& failure : m_found.failures)
         fail(failure.path, FailureLine(failure.path, failure.reason));
     for (const fs::path& folder : m_found.emptyFolders)
-        PrintPathMessage(folder, "no file below this folder ends in .p3d");
-    const std::vector<FoundModel>& models = m_found.models;
-    CProgressLine progress(HasSeveralModels() && IsTerminal(Stream::err));
+        PrintPathMessage(folder, "no file below this folder ends in .p3d or .rvmat");
+    const std::vector<FoundFile>& files = m_found.files;
+    CProgressLine progress(HasSeveralFiles() && IsTerminal(Stream::err));
     COrderedWorkers<StepOutcome> outcomes(
-        models.size(), threads, [&](std::size_t index) { return RunStep(step, models[index]); }, StopRequested);
+        files.size(), threads, [&](std::size_t index) { return RunStep(step, files[index]); }, StopRequested);
     std::size_t taken = 0;
     std::size_t binarized = 0;
     std::size_t lfsPointers = 0;
-    for (; taken < models.size(); ++taken) {
-        progress.Show(taken, models.size(), FilePathText(models[taken].path));
+    for (; taken < files.size(); ++taken) {
+        progress.Show(taken, files.size(), FilePathText(files[taken].path));
         const std::optional<StepOutcome> outcome = outcomes.Take(taken);
         progress.Clear();
         if (!outcome)
@@ -124,7 +122,7 @@ BatchResult CModelBatch::Run(const Step& step, unsigned threads, const FailureNo
             ++result.done;
             break;
         case StepOutcome::failed:
-            fail(models[taken].path, outcome->text);
+            fail(files[taken].path, outcome->text);
             break;
         case StepOutcome::skippedBinarized:
             ++binarized;
@@ -138,7 +136,7 @@ BatchResult CModelBatch::Run(const Step& step, unsigned threads, const FailureNo
     Print(Stream::err, SkippedLine(binarized, "binarized model", "only MLOD models can be read") +
                            SkippedLine(lfsPointers, "Git LFS pointer", "fetch the models with git lfs pull"));
     if (StopRequested()) {
-        Print(Stream::err, InterruptionLine(taken, models.size()));
+        Print(Stream::err, InterruptionLine(taken, files.size()));
         result.status = kInterrupted;
     } else {
         result.status = result.failed == 0 ? kAllDone : kSomeFailed;

@@ -1,4 +1,4 @@
-#include "cli/model_finder.h"
+#include "cli/file_finder.h"
 
 #include <algorithm>
 #include <set>
@@ -11,18 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool HasModelExtension(const fs::path& path)
-{
-    const fs::path::string_type name = path.filename().native();
-    if (name.size() < 4)
-        return false;
-    const auto* end = name.data() + name.size() - 4;
-    return end[0] == '.' && (end[1] | 0x20) == 'p' && end[2] == '3' && (end[3] | 0x20) == 'd';
-}
-
-class ModelFinder {
+class FileFinder {
 public:
-    ModelFinder(FoundModels& found, CFolderListing& listing) : m_found(found), m_listing(listing) {}
+    FileFinder(FoundFiles& found, CFolderListing& listing) : m_found(found), m_listing(listing) {}
 
     void AddArgument(const fs::path& argument)
     {
@@ -45,20 +36,20 @@ private:
     {
         const std::optional<FileFacts> facts = FactsOf(path);
         if (!facts || facts->kind != FileKind::folder) {
-            m_found.models.push_back({path, named});  // opened, or refused, in its turn
+            m_found.files.push_back({path, FileTypeOf(path), named});  // opened, or refused, in its turn
             return;
         }
         const std::size_t failuresBefore = m_found.failures.size();
-        std::vector<fs::path> models;
-        AddFolder(path, models);
-        if (models.empty() && m_found.failures.size() == failuresBefore)
+        std::vector<fs::path> files;
+        AddFolder(path, files);
+        if (files.empty() && m_found.failures.size() == failuresBefore)
             m_found.emptyFolders.push_back(path);
-        std::sort(models.begin(), models.end());
-        for (fs::path& model : models)
-            m_found.models.push_back({std::move(model), false});
+        std::sort(files.begin(), files.end());
+        for (fs::path& file : files)
+            m_found.files.push_back({file, FileTypeOf(file), false});
     }
 
-    void AddFolder(const fs::path& folder, std::vector<fs::path>& models)
+    void AddFolder(const fs::path& folder, std::vector<fs::path>& files)
     {
         const CFolderListing::Listing& listing = m_listing.List(folder);
         if (listing.error) {
@@ -68,40 +59,40 @@ private:
         for (const FolderEntry& entry : listing.entries) {
             m_bSawLink = m_bSawLink || entry.link;
             if (!entry.link && entry.kind == FileKind::folder)
-                AddFolder(entry.path, models);
-            else if (entry.kind == FileKind::regular && HasModelExtension(entry.path))
-                models.push_back(entry.path);
+                AddFolder(entry.path, files);
+            else if (entry.kind == FileKind::regular && HasFileTypeExtension(entry.path))
+                files.push_back(entry.path);
         }
     }
 
-    FoundModels& m_found;
+    FoundFiles& m_found;
     CFolderListing& m_listing;
     bool m_bSawLink = false;
 };
 
 // A name spelled twice would be edited twice, so keep its first spelling.
 // Names that lead nowhere are refused in their turn.
-void RemoveDuplicates(std::vector<FoundModel>& models)
+void RemoveDuplicates(std::vector<FoundFile>& files)
 {
     std::set<fs::path> seen;
-    std::vector<FoundModel> unique;
-    for (FoundModel& model : models) {
-        const std::optional<fs::path> name = CanonicalName(model.path);
+    std::vector<FoundFile> unique;
+    for (FoundFile& file : files) {
+        const std::optional<fs::path> name = CanonicalName(file.path);
         if (!name || seen.insert(*name).second)
-            unique.push_back(std::move(model));
+            unique.push_back(std::move(file));
     }
-    models = std::move(unique);
+    files = std::move(unique);
 }
 
 }  // namespace
 
-FoundModels FindModels(const std::vector<std::string>& arguments, CFolderListing& listing)
+FoundFiles FindFiles(const std::vector<std::string>& arguments, CFolderListing& listing)
 {
-    FoundModels found;
-    ModelFinder finder(found, listing);
+    FoundFiles found;
+    FileFinder finder(found, listing);
     for (const std::string& argument : arguments)
         finder.AddArgument(FilePathFromText(argument));
     if (arguments.size() > 1 || finder.MayHoldDuplicates())
-        RemoveDuplicates(found.models);
+        RemoveDuplicates(found.files);
     return found;
 }
