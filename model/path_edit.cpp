@@ -7,7 +7,7 @@
 #include "model/model_format_exception.h"
 #include "model/path_document.h"
 #include "model/path_replacement.h"
-#include "model/texture_path_substitution.h"
+#include "model/texture_field.h"
 
 namespace {
 
@@ -135,13 +135,11 @@ void StoreUint32(char* at, std::uint32_t value)
 
 }  // namespace
 
-// Texture fields are rewritten by the dialog's own substitution, which gives
-// what the plan found for them; every other path takes its planned change.
-// Each slot's offset follows its text into the new image.
+// Every path takes its planned change; each slot's offset follows its text
+// into the new image.
 template <class Edits>
 void ApplyEdits(std::deque<PathSlot>& slots, const CPathDocument& document, const CPathReplacement& plan, Edits& edits)
 {
-    const CTextureFieldReplacement textures(plan.Source(), plan.Target(), plan.LeadBytes());
     CPathReplacement::CFinder finder(plan);
     for (PathSlot& slot : slots) {
         const SlotText text = document.TextOf(slot);
@@ -151,7 +149,7 @@ void ApplyEdits(std::deque<PathSlot>& slots, const CPathDocument& document, cons
             std::string escaped;
             const EditedText edited = EditedTextOf(slot, text, change->newPath, escaped);
             if (slot.storage == SlotStorage::textureField)
-                textures.Apply(edits.Field(slot.offset, kTextureFieldSize));  // as planned
+                StoreTextureFieldText(edits.Field(slot.offset, kTextureFieldSize), change->newPath);
             else if (slot.storage == SlotStorage::nameField)
                 WriteNameField(edits.Field(slot.offset, kTagNameFieldSize), edited);
             else

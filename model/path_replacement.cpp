@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/path_document.h"
-#include "model/texture_path_substitution.h"
 
 namespace {
 
@@ -26,20 +25,25 @@ std::size_t NewStoredSize(const PathSlot& slot, const SlotText& text, const Path
 
 }  // namespace
 
-CPathReplacement::CPathReplacement(const CPathDocument& document, PathKinds kinds, std::string_view source,
-                                   std::string_view target, const CLeadByteSet& leadBytes)
-    : m_kinds(kinds), m_source(source), m_target(target), m_leadBytes(leadBytes)
+CPathReplacement::CPathReplacement(const CPathDocument& document, PathKinds kinds, const CPathRewrite& rewrite)
+    : m_kinds(kinds)
 {
     m_recentChange.fill(kUnchanged);
-    document.ForEachSlot(kinds, [this](std::size_t index, const PathSlot& slot, const SlotText& text) {
-        Add(index, slot, text);
+    document.ForEachSlot(kinds, [&](std::size_t index, const PathSlot& slot, const SlotText& text) {
+        Add(index, slot, text, rewrite);
     });
     IndexChanges();
 }
 
-void CPathReplacement::Add(std::size_t index, const PathSlot& slot, const SlotText& text)
+CPathReplacement::CPathReplacement(const CPathDocument& document, PathKinds kinds, std::string_view source,
+                                   std::string_view target, const CLeadByteSet& leadBytes)
+    : CPathReplacement(document, kinds, CSubstringRewrite(source, target, leadBytes))
 {
-    const std::size_t changeIndex = ChangeIndexOf(slot.kind, text.path);
+}
+
+void CPathReplacement::Add(std::size_t index, const PathSlot& slot, const SlotText& text, const CPathRewrite& rewrite)
+{
+    const std::size_t changeIndex = ChangeIndexOf(slot.kind, text.path, rewrite);
     if (changeIndex == kUnchanged)
         return;
     PathChange& change = m_changes[changeIndex];
@@ -61,7 +65,7 @@ void CPathReplacement::CountChanged(std::size_t index, const PathSlot& slot)
 }
 
 // The index of the path's change, added at its first slot; kUnchanged for a path that stays.
-std::size_t CPathReplacement::ChangeIndexOf(PathKind kind, std::string_view path)
+std::size_t CPathReplacement::ChangeIndexOf(PathKind kind, std::string_view path, const CPathRewrite& rewrite)
 {
     // Empty at first: an empty path never changes.
     const auto k = static_cast<std::size_t>(kind);
@@ -69,11 +73,10 @@ std::size_t CPathReplacement::ChangeIndexOf(PathKind kind, std::string_view path
         return m_recentChange[k];
     m_recentPath[k] = path;
     const auto [entry, added] = m_lookup[k].try_emplace(path, kUnchanged);
-    if (added && FindTexturePathPart(path, 0, m_source, m_leadBytes) != std::string_view::npos) {
-        std::string replaced = ReplaceAllOccurrences(path, m_source, m_target, m_leadBytes);
-        if (replaced != path) {
+    if (added) {
+        if (std::optional<std::string> rewritten = rewrite.Rewrite(path)) {
             entry->second = m_changes.size();
-            m_changes.push_back({kind, std::string(path), std::move(replaced), 0});
+            m_changes.push_back({kind, std::string(path), std::move(*rewritten), 0});
         }
     }
     return m_recentChange[k] = entry->second;

@@ -11,6 +11,7 @@
 
 #include "framework/lead_bytes.h"
 #include "model/path_kind.h"
+#include "model/path_rewrite.h"
 #include "model/path_slot.h"
 
 class CPathDocument;
@@ -37,14 +38,15 @@ struct SlotRefusal {
     std::size_t limit;         // what the field holds, for tooLong
 };
 
-// What replacing source by target in the paths of the given kinds changes in
-// one document, planned before any byte is written. The search and replace
-// rules are those of the dialog's substitution; the only limits are those of
-// the storage: the fixed-size SP3X fields, and quoted texts, which take
-// neither a new quote nor a line break. The document must stay as it is until
-// the plan is carried out (CPathDocument::ReplaceAllOrNothing) or dropped.
+// What rewriting the paths of the given kinds changes in one document,
+// planned before any byte is written. The only limits are those of the
+// storage: the fixed-size SP3X fields, and quoted texts, which take neither a
+// new quote nor a line break. The document must stay as it is until the plan
+// is carried out (CPathDocument::ReplaceAllOrNothing) or dropped.
 class CPathReplacement {
 public:
+    CPathReplacement(const CPathDocument& document, PathKinds kinds, const CPathRewrite& rewrite);
+    // Replacing source by target, as the dialog's substitution does.
     CPathReplacement(const CPathDocument& document, PathKinds kinds, std::string_view source, std::string_view target,
                      const CLeadByteSet& leadBytes);
     CPathReplacement(const CPathReplacement&) = delete;
@@ -66,9 +68,6 @@ public:
     std::int64_t SizeChange() const { return m_sizeChange; }
 
     PathKinds Kinds() const { return m_kinds; }
-    std::string_view Source() const { return m_source; }
-    std::string_view Target() const { return m_target; }
-    const CLeadByteSet& LeadBytes() const { return m_leadBytes; }
 
     // Finds the changes of paths met in file order, quickly where a run of
     // slots holds one path. It holds no view of the image's bytes past a
@@ -89,16 +88,13 @@ private:
     static constexpr std::size_t kUnchanged = static_cast<std::size_t>(-1);
     using Lookup = std::unordered_map<std::string_view, std::size_t>;
 
-    void Add(std::size_t index, const PathSlot& slot, const SlotText& text);
-    std::size_t ChangeIndexOf(PathKind kind, std::string_view path);
+    void Add(std::size_t index, const PathSlot& slot, const SlotText& text, const CPathRewrite& rewrite);
+    std::size_t ChangeIndexOf(PathKind kind, std::string_view path, const CPathRewrite& rewrite);
     void CountChanged(std::size_t index, const PathSlot& slot);
     void NoteRefusal(std::size_t index, const PathSlot& slot, const SlotText& text, const PathChange& change);
     void IndexChanges();
 
     PathKinds m_kinds;
-    std::string m_source;
-    std::string m_target;
-    CLeadByteSet m_leadBytes;
     std::vector<PathChange> m_changes;
     // By kind, a path's index in m_changes, or kUnchanged: while planning
     // keyed by the image's bytes, afterwards by the changes' own paths.

@@ -21,3 +21,15 @@ inline std::string_view TextureFieldText(const char* field)
     const auto length = zero ? static_cast<const char*>(zero) - field : kTextureFieldSize;
     return {field, static_cast<std::size_t>(length)};
 }
+
+// Writes text, at most 31 bytes, into a field: bytes 0 to 30 get the text and
+// zeros after it; byte 31 gets a zero only when the text fills bytes 0 to 30,
+// so that every written field stays terminated. text may lie in the field.
+inline void StoreTextureFieldText(char* field, std::string_view text)
+{
+    char bytes[kTextureFieldSize] = {};
+    text.copy(bytes, kTextureFieldSize);
+    std::memcpy(field, bytes, kMaxTexturePath);
+    if (text.size() == kMaxTexturePath)
+        field[kMaxTexturePath] = 0;
+}

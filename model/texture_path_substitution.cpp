@@ -54,16 +54,7 @@ public:
     }
     bool IsOverLong() const { return m_length > kMaxTexturePath; }
 
-    // Bytes 0 to 30 get the result and zeros; byte 31 gets a zero only when
-    // the result fills bytes 0 to 30, so that every written field stays
-    // terminated.
-    void StoreIn(char* field)
-    {
-        std::memset(m_bytes + m_length, 0, kTextureFieldSize);
-        std::memcpy(field, m_bytes, kMaxTexturePath);
-        if (m_length == kMaxTexturePath)
-            field[kMaxTexturePath] = 0;
-    }
+    void StoreIn(char* field) const { StoreTextureFieldText(field, std::string_view(m_bytes, m_length)); }
 
 private:
     char m_bytes[2 * kTextureFieldSize];
