@@ -39,14 +39,19 @@ std::string ModelRefusal(const CModelImage& image, const SlotRefusal& refusal)
            "\" would become " + length + " a texture path holds" + notWritten;
 }
 
-// Where a material's value would take a quote or a line break.
+// Where a material's value would take a quote or a line break, or grow the
+// file past an offset that it keeps past its end.
 std::string MaterialRefusal(const CConfigFile& material, const SlotRefusal& refusal)
 {
     const ConfigPlace& place = material.PlaceOf(refusal.slot);
-    const std::string where = place.classPath.empty() ? place.entry : place.classPath + "/" + place.entry;
-    return ModelText(Stream::err, where) + ": \"" + ModelText(Stream::err, refusal.change.path) + "\" would become \"" +
-           ModelText(Stream::err, refusal.change.newPath) +
-           "\", and a value takes no new quote and no line break; the material is not written";
+    const std::string where = ModelText(Stream::err, place.classPath.empty() ? place.entry : place.classPath + "/" + place.entry);
+    const std::string notWritten = "; the material is not written";
+    if (refusal.reason == SlotRefusal::offsetWouldPointIn) {
+        return where + ": the file would grow to " + std::to_string(refusal.length) + " bytes, and an offset it keeps past " +
+               "its end, " + std::to_string(refusal.limit) + ", would then point into it" + notWritten;
+    }
+    return where + ": \"" + ModelText(Stream::err, refusal.change.path) + "\" would become \"" +
+           ModelText(Stream::err, refusal.change.newPath) + "\", and a value takes no new quote and no line break" + notWritten;
 }
 
 std::string RefusalReason(const CLoadedFile& file, const SlotRefusal& refusal)

@@ -68,6 +68,12 @@ std::string_view CPathDocument::UnescapedText(const PathSlot& slot, std::string_
     return entry->second;
 }
 
+std::uint32_t CPathDocument::OffsetAt(std::uint32_t field) const
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(Data() + field);
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
 std::vector<std::string_view> CPathDocument::DistinctPaths(PathKind kind) const
 {
     CDistinctTexts paths;

@@ -38,6 +38,8 @@ public:
     std::int32_t Size() const { return m_bytes.size; }
     const std::deque<PathSlot>& Slots() const { return m_slots; }
     const std::vector<std::uint32_t>& OffsetFields() const { return m_offsetFields; }
+    // The offset that the field at field holds.
+    std::uint32_t OffsetAt(std::uint32_t field) const;
 
     SlotText TextOf(const PathSlot& slot) const;
     // Calls visit(index, slot, text) for each slot of the kinds, in file order.

@@ -121,12 +121,6 @@ void WriteNameField(char* field, const EditedText& name)
     std::memcpy(field, written, kTagNameFieldSize);
 }
 
-std::uint32_t Uint32At(const char* at)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(at);
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
 void StoreUint32(char* at, std::uint32_t value)
 {
     for (int byte = 0; byte < 4; ++byte)
@@ -195,7 +189,7 @@ std::vector<std::uint32_t> CPathDocument::OffsetsToMove(const std::vector<std::u
     std::vector<std::uint32_t> offsets = anchors ? *anchors : std::vector<std::uint32_t>();
     for (const std::uint32_t field : m_offsetFields) {
         offsets.push_back(field);
-        if (const std::uint32_t value = Uint32At(Data() + field); value <= static_cast<std::uint32_t>(Size()))
+        if (const std::uint32_t value = OffsetAt(field); value <= static_cast<std::uint32_t>(Size()))
             offsets.push_back(value);
     }
     return offsets;
@@ -206,7 +200,7 @@ std::vector<std::uint32_t> CPathDocument::OffsetsToMove(const std::vector<std::u
 void CPathDocument::MoveOffsetFields(char* spliced, const COffsetMoves& moves)
 {
     for (std::uint32_t& field : m_offsetFields) {
-        const std::uint32_t value = Uint32At(Data() + field);
+        const std::uint32_t value = OffsetAt(field);
         field = moves.NewOffset(field);
         if (value <= static_cast<std::uint32_t>(Size()))
             StoreUint32(spliced + field, moves.NewOffset(value));

@@ -33,6 +33,7 @@ CPathReplacement::CPathReplacement(const CPathDocument& document, PathKinds kind
         Add(index, slot, text, rewrite);
     });
     IndexChanges();
+    NoteOffsetsPastTheEnd(document);
 }
 
 CPathReplacement::CPathReplacement(const CPathDocument& document, PathKinds kinds, std::string_view source,
@@ -50,8 +51,29 @@ void CPathReplacement::Add(std::size_t index, const PathSlot& slot, const SlotTe
     ++change.count;
     CountChanged(index, slot);
     NoteRefusal(index, slot, text, change);
-    if (!IsField(slot.storage))
-        m_sizeChange += static_cast<std::int64_t>(NewStoredSize(slot, text, change)) - static_cast<std::int64_t>(text.stored.size());
+    if (IsField(slot.storage))
+        return;
+    const std::size_t newSize = NewStoredSize(slot, text, change);
+    m_sizeChange += static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(text.stored.size());
+    if (newSize > text.stored.size() && m_firstGrowingSlot == kUnchanged)
+        m_firstGrowingSlot = index;
+}
+
+// An offset kept past the end of the file points at nothing; once the file
+// grew past it, it would point into it.
+void CPathReplacement::NoteOffsetsPastTheEnd(const CPathDocument& document)
+{
+    if (m_refusal || m_sizeChange <= 0)
+        return;
+    const auto size = static_cast<std::uint64_t>(document.Size());
+    for (const std::uint32_t field : document.OffsetFields()) {
+        const std::uint32_t offset = document.OffsetAt(field);
+        if (offset > size && offset <= size + static_cast<std::uint64_t>(m_sizeChange)) {
+            m_refusal = SlotRefusal{SlotRefusal::offsetWouldPointIn, m_firstGrowingSlot, {}, {},
+                                    static_cast<std::size_t>(size + static_cast<std::uint64_t>(m_sizeChange)), offset};
+            return;
+        }
+    }
 }
 
 // A face's texture and material are one place; proxies are counted apart.

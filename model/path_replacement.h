@@ -29,6 +29,10 @@ struct SlotRefusal {
     enum Reason {
         tooLong,        // more than the fixed-size field holds
         quoteOrBreak,   // a new quote or a line break, which a quoted text is not to take
+        // The file would grow past an offset that it keeps past its end,
+        // which would then point into it: limit is that offset, length the
+        // new size, and slot the first that grows.
+        offsetWouldPointIn,
     };
     Reason reason;
     std::size_t slot;          // its index among the document's slots
@@ -93,6 +97,7 @@ private:
     void CountChanged(std::size_t index, const PathSlot& slot);
     void NoteRefusal(std::size_t index, const PathSlot& slot, const SlotText& text, const PathChange& change);
     void IndexChanges();
+    void NoteOffsetsPastTheEnd(const CPathDocument& document);
 
     PathKinds m_kinds;
     std::vector<PathChange> m_changes;
@@ -106,4 +111,5 @@ private:
     std::size_t m_nPlacesChanged = 0;
     std::size_t m_nSelectionsChanged = 0;
     std::size_t m_lastChangedSlot = kUnchanged;
+    std::size_t m_firstGrowingSlot = kUnchanged;
 };

@@ -221,6 +221,18 @@ TEST_F(ConfigFileTest, RapifiedOffsetPastTheEndIsKept)
     rap::File edited = RapifiedMaterial("tk\\longer", false);
     edited.enumOffset = 0xCF22;
     EXPECT_EQ(Bytes(), rap::Build(edited));
+
+    // Grown past such an offset, the file would have it point inside: refused.
+    file.enumOffset = static_cast<std::uint32_t>(rap::Build(file).size() + 5);
+    const std::string original = rap::Build(file);
+    Load(original);
+    const CPathReplacement plan(m_file.Document(), PathKinds::All(), "vt\\", "tk\\longer\\", CLeadByteSet());
+    ASSERT_TRUE(plan.FirstRefusal());
+    EXPECT_EQ(plan.FirstRefusal()->reason, SlotRefusal::offsetWouldPointIn);
+    EXPECT_EQ(plan.FirstRefusal()->limit, original.size() + 5);
+    EXPECT_FALSE(m_file.ReplaceAllOrNothing(plan));
+    EXPECT_EQ(Bytes(), original);
+    EXPECT_TRUE(Replace("vt\\", "t\\"));  // a file that shrinks keeps it past the end
 }
 
 TEST_F(ConfigFileTest, RapifiedDamageIsRefusedNamingWhatAndWhere)
