@@ -1,26 +1,16 @@
 #include "model/config_layout.h"
 
-namespace {
+#include "model/ascii_case.h"
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
+std::optional<PathKind> ConfigPathKind(ConfigPaths paths, std::string_view entry, bool wholeValue)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::optional<PathKind> ConfigPathKind(ConfigPaths, std::string_view entry)
-{
-    if (EqualIgnoringCase(entry, "texture"))
+    if (paths == ConfigPaths::everyString)
+        return PathKind::string;
+    if (!wholeValue)
+        return std::nullopt;
+    if (EqualIgnoringAsciiCase(entry, "texture"))
         return PathKind::texture;
-    if (EqualIgnoringCase(entry, "surfaceInfo"))
+    if (EqualIgnoringAsciiCase(entry, "surfaceInfo"))
         return PathKind::surface;
     return std::nullopt;
 }

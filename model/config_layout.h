@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/path_slot.h"
@@ -16,8 +17,10 @@ enum class ConfigForm { text, rapified };
 
 // Which values of a config file are paths: of a material, the entries named
 // texture (kind texture) and surfaceInfo (kind surface), letter case aside,
-// whose value is a string.
-enum class ConfigPaths { material };
+// whose value is a string; of a config (config.cpp, config.bin), every string
+// (kind string): values, array elements, and in the text form the strings of
+// bare values, macro arguments and preprocessor lines (#include "...").
+enum class ConfigPaths { material, everyString };
 
 // Where a path of a config file lies: the classes from the root down, joined
 // by '/' (empty at the root), and the entry that holds it.
@@ -32,6 +35,8 @@ struct ConfigLayout {
     std::size_t classes = 0;  // class bodies, the root's aside
     std::size_t entries = 0;  // entries that are no class: values, arrays, declarations, deletions
     std::vector<ConfigPlace> places;  // by slot
+    // Of the text form, where its comments lie: their first byte and the one past their end.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> comments;
 };
 
 // What a walk of a config file finds: the slots of its paths in file order,
@@ -42,5 +47,6 @@ struct ConfigIndex {
     ConfigLayout layout;
 };
 
-// The kind of path that an entry's string value holds under the rule, if any.
-std::optional<PathKind> ConfigPathKind(ConfigPaths paths, std::string_view entry);
+// The kind of path that a string of an entry holds under the rule, if any;
+// wholeValue tells whether the string is the entry's value whole.
+std::optional<PathKind> ConfigPathKind(ConfigPaths paths, std::string_view entry, bool wholeValue);

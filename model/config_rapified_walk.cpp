@@ -100,7 +100,7 @@ void CConfigRapifiedWalk::WalkBody(const Body& body, std::vector<Body>& nested)
             if (value == stringValue) {
                 const std::size_t start = m_position;
                 String("a string value");
-                if (const std::optional<PathKind> kind = ConfigPathKind(m_paths, name)) {
+                if (const std::optional<PathKind> kind = ConfigPathKind(m_paths, name, true)) {
                     m_found.push_back({{static_cast<std::uint32_t>(start), *kind, SlotStorage::terminated},
                                        {body.classPath, std::string(name)}});
                 }
@@ -114,20 +114,21 @@ void CConfigRapifiedWalk::WalkBody(const Body& body, std::vector<Body>& nested)
                 Fail("a value of type " + std::to_string(value), entryOffset);
             }
         } else if (type == arrayEntry) {
-            String("an array's name");
-            WalkArray(0);
+            const std::string_view name = String("an array's name");
+            WalkArray(0, {body.classPath, std::string(name)});
         } else if (type == declaredClass || type == deletion) {
             String("a class name");
         } else if (type == appended) {
             // Some writers put the name before the flags, others after them.
+            std::string_view name;
             if (m_position < m_bytes.size() && IsNameByte(m_bytes[m_position])) {
-                String("an array's name");
+                name = String("an array's name");
                 Skip(4, "an array's flags");
             } else {
                 Skip(4, "an array's flags");
-                String("an array's name");
+                name = String("an array's name");
             }
-            WalkArray(0);
+            WalkArray(0, {body.classPath, std::string(name)});
         } else {
             Fail("an entry of type " + std::to_string(type), entryOffset);
         }
@@ -135,8 +136,8 @@ void CConfigRapifiedWalk::WalkBody(const Body& body, std::vector<Body>& nested)
     m_extents.emplace(body.offset, static_cast<std::uint32_t>(m_position));
 }
 
-// Arrays hold no paths.
-void CConfigRapifiedWalk::WalkArray(std::size_t depth)
+// Array elements are no material's paths.
+void CConfigRapifiedWalk::WalkArray(std::size_t depth, const ConfigPlace& place)
 {
     if (depth > kDeepestArray)
         Fail("arrays nest too deep", m_position);
@@ -144,14 +145,19 @@ void CConfigRapifiedWalk::WalkArray(std::size_t depth)
     for (std::uint32_t element = 0; element < count; ++element) {
         const std::size_t elementOffset = m_position;
         const std::uint8_t type = Byte("an array element");
-        if (type == stringValue || type == expression)
+        if (type == stringValue) {
+            const std::size_t start = m_position;
             String("a string element");
+            if (const std::optional<PathKind> kind = ConfigPathKind(m_paths, place.entry, false))
+                m_found.push_back({{static_cast<std::uint32_t>(start), *kind, SlotStorage::terminated}, place});
+        } else if (type == expression)
+            String("an expression element");
         else if (type == floatValue || type == intValue)
             Skip(4, "a number");
         else if (type == int64Value)
             Skip(8, "a number");
         else if (type == nestedArray)
-            WalkArray(depth + 1);
+            WalkArray(depth + 1, place);
         else
             Fail("an array element of type " + std::to_string(type), elementOffset);
     }

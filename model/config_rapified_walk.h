@@ -38,7 +38,7 @@ private:
     };
 
     void WalkBody(const Body& body, std::vector<Body>& nested);
-    void WalkArray(std::size_t depth);
+    void WalkArray(std::size_t depth, const ConfigPlace& place);
     void RefuseOverlappingBodies();
     void NoteEndOfClassFields();
 

@@ -51,11 +51,14 @@ void CConfigTextWalk::SkipSpaceAndComments()
         } else if (c == '#' && m_bLineStart) {
             SkipPreprocessorLine();
         } else if (m_text.substr(m_position, 2) == "//") {
-            m_position = std::min(m_text.find('\n', m_position), m_text.size());
+            const std::size_t end = std::min(m_text.find('\n', m_position), m_text.size());
+            NoteComment(m_position, end);
+            m_position = end;
         } else if (m_text.substr(m_position, 2) == "/*") {
             const std::size_t end = m_text.find("*/", m_position + 2);
             if (end == std::string_view::npos)
                 Fail("a comment /* has no end", m_position);
+            NoteComment(m_position, end + 2);
             m_position = end + 2;
         } else {
             return;
@@ -69,6 +72,7 @@ void CConfigTextWalk::SkipPreprocessorLine()
     for (;;) {
         const std::size_t end = std::min(m_text.find('\n', m_position), m_text.size());
         const std::string_view line = m_text.substr(m_position, end - m_position);
+        NoteStringsOfLine(m_position, end);
         m_position = end;
         const std::size_t last = line.find_last_not_of("\r");
         if (end == m_text.size() || last == std::string_view::npos || line[last] != '\\')
@@ -185,7 +189,7 @@ void CConfigTextWalk::EntryStatement(const Token& name)
         Expect(';', "a ; after the deleted class");
         ++m_index.layout.entries;
     } else if (name.text == "enum" && token.Is('{')) {
-        SkipBalanced('{', '}', token);
+        SkipBalanced('{', '}', token, name.text);
         if (Peek().Is(';'))
             Next();
     } else if (token.Is('=')) {
@@ -202,7 +206,7 @@ void CConfigTextWalk::EntryStatement(const Token& name)
         Expect(';', "a ; after the array");
         ++m_index.layout.entries;
     } else if (token.Is('(')) {
-        SkipBalanced('(', ')', token);
+        SkipBalanced('(', ')', token, name.text);
         if (Peek().Is(';'))
             Next();
     } else if (!token.Is(';')) {
@@ -217,7 +221,7 @@ void CConfigTextWalk::Value(const Token& name)
     const Token token = Next();
     if (token.kind == TokenKind::string && Peek().Is(';')) {
         Next();
-        NoteString(token, name.text);
+        NoteString(token, name.text, true);
         return;
     }
     BareValue(name, token);
@@ -228,6 +232,8 @@ void CConfigTextWalk::BareValue(const Token& name, Token token)
     for (std::size_t depth = 0;; token = Next()) {
         if (token.kind == TokenKind::end)
             Fail("the value of " + std::string(name.text) + " has no ;", token.start);
+        if (token.kind == TokenKind::string)
+            NoteString(token, name.text, false);
         if (token.Is('(') || token.Is('[') || token.Is('{'))
             ++depth;
         else if ((token.Is(')') || token.Is(']') || token.Is('}')) && depth > 0)
@@ -239,22 +245,25 @@ void CConfigTextWalk::BareValue(const Token& name, Token token)
     }
 }
 
-// { ELEMENT, ELEMENT, { ... } }: its strings are no paths.
+// { ELEMENT, ELEMENT, { ... } }: its strings are no material's paths.
 void CConfigTextWalk::Array(const Token& name)
 {
     const Token open = Next();
     if (!open.Is('{'))
         Fail("array " + std::string(name.text) + " does not begin with {", open.start);
-    SkipBalanced('{', '}', open);
+    SkipBalanced('{', '}', open, name.text);
 }
 
-// Steps over everything up to the mark that closes opening, strings included.
-void CConfigTextWalk::SkipBalanced(char open, char close, const Token& opening)
+// Steps over everything up to the mark that closes opening; its strings
+// belong to the entry.
+void CConfigTextWalk::SkipBalanced(char open, char close, const Token& opening, std::string_view entry)
 {
     for (std::size_t depth = 1; depth > 0;) {
         const Token token = Next();
         if (token.kind == TokenKind::end)
             Fail(std::string("a ") + open + " has no closing " + close, opening.start);
+        if (token.kind == TokenKind::string)
+            NoteString(token, entry, false);
         if (token.Is(open))
             ++depth;
         else if (token.Is(close))
@@ -277,9 +286,9 @@ CConfigTextWalk::Token CConfigTextWalk::ExpectWord(const char* what)
     return token;
 }
 
-void CConfigTextWalk::NoteString(const Token& string, std::string_view entry)
+void CConfigTextWalk::NoteString(const Token& string, std::string_view entry, bool wholeValue)
 {
-    const std::optional<PathKind> kind = ConfigPathKind(m_paths, entry);
+    const std::optional<PathKind> kind = ConfigPathKind(m_paths, entry, wholeValue);
     if (!kind)
         return;
     const bool escaped = string.text.find('"') != std::string_view::npos;
@@ -288,6 +297,27 @@ void CConfigTextWalk::NoteString(const Token& string, std::string_view entry)
     for (const std::string& name : m_classes)
         classPath += (classPath.empty() ? "" : "/") + name;
     m_index.layout.places.push_back({std::move(classPath), std::string(entry)});
+}
+
+// The strings of a preprocessor line, such as #include "FILE", belong to its directive.
+void CConfigTextWalk::NoteStringsOfLine(std::size_t start, std::size_t end)
+{
+    const std::string_view line = m_text.substr(start, end - start);
+    const std::string_view directive = line.substr(0, line.find_first_of(" \t\r\"", 1));
+    for (std::size_t quote = line.find('"'); quote != std::string_view::npos;) {
+        std::size_t close = quote + 1;
+        while (close < line.size() && (line[close] != '"' || (close + 1 < line.size() && line[close + 1] == '"')))
+            close += line[close] == '"' ? 2 : 1;
+        if (close >= line.size())
+            return;
+        NoteString({TokenKind::string, start + quote, line.substr(quote + 1, close - quote - 1)}, directive, false);
+        quote = line.find('"', close + 1);
+    }
+}
+
+void CConfigTextWalk::NoteComment(std::size_t start, std::size_t end)
+{
+    m_index.layout.comments.emplace_back(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end));
 }
 
 void CConfigTextWalk::Fail(const std::string& problem, std::size_t offset) const

@@ -14,8 +14,8 @@
 // comments, and preprocessor lines, which it steps over whole without
 // expanding them. A statement that is a macro, NAME; or NAME(...);, is
 // stepped over too. It finds the strings that the rule takes for paths and
-// stops with CModelFormatException (damaged), naming the line, where the
-// text does not follow the grammar.
+// where the comments lie, and stops with CModelFormatException (damaged),
+// naming the line, where the text does not follow the grammar.
 class CConfigTextWalk {
 public:
     CConfigTextWalk(std::string_view text, CString fileName, ConfigPaths paths);
@@ -43,10 +43,12 @@ private:
     void Value(const Token& name);
     void BareValue(const Token& name, Token token);
     void Array(const Token& name);
-    void SkipBalanced(char open, char close, const Token& opening);
+    void SkipBalanced(char open, char close, const Token& opening, std::string_view entry);
+    void NoteStringsOfLine(std::size_t start, std::size_t end);
     void Expect(char mark, const char* what);
     Token ExpectWord(const char* what);
-    void NoteString(const Token& string, std::string_view entry);
+    void NoteString(const Token& string, std::string_view entry, bool wholeValue);
+    void NoteComment(std::size_t start, std::size_t end);
 
     [[noreturn]] void Fail(const std::string& problem, std::size_t offset) const;
 

@@ -35,6 +35,9 @@ SlotText CPathDocument::TextOf(const PathSlot& slot) const
     case SlotStorage::quoted:
         stored = QuotedText(slot.offset);
         return {stored, slot.escapedQuotes ? UnescapedText(slot, stored) : stored};
+    case SlotStorage::line:
+        stored = LineText(slot.offset);
+        break;
     }
     return {stored, PathPart(slot.kind, stored)};
 }
@@ -53,6 +56,14 @@ std::string_view CPathDocument::QuotedText(std::uint32_t offset) const
         else
             return {start, static_cast<std::size_t>(at - start)};
     }
+}
+
+std::string_view CPathDocument::LineText(std::uint32_t offset) const
+{
+    const std::string_view rest(Data() + offset, static_cast<std::size_t>(Size()) - offset);
+    const std::string_view line = rest.substr(0, rest.find_first_of("\r\n"));
+    const std::size_t last = line.find_last_not_of(" \t");
+    return line.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 std::string_view CPathDocument::UnescapedText(const PathSlot& slot, std::string_view stored) const

@@ -60,6 +60,7 @@ public:
 
 private:
     std::string_view QuotedText(std::uint32_t offset) const;
+    std::string_view LineText(std::uint32_t offset) const;
     // The offsets that a splice moves: the offset fields, what they point at, and the caller's anchors.
     std::vector<std::uint32_t> OffsetsToMove(const std::vector<std::uint32_t>* anchors) const;
     void MoveOffsetFields(char* spliced, const COffsetMoves& moves);

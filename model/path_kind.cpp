@@ -2,8 +2,10 @@
 
 namespace {
 
-constexpr std::array<std::string_view, kAllPathKinds.size()> kNames = {"texture", "material", "proxy", "surface"};
-constexpr std::array<std::string_view, kAllPathKinds.size()> kPluralNames = {"textures", "materials", "proxies", "surfaces"};
+constexpr std::array<std::string_view, kAllPathKinds.size()> kNames = {"texture", "material", "proxy",
+                                                                       "surface", "string",   "prefix"};
+constexpr std::array<std::string_view, kAllPathKinds.size()> kPluralNames = {"textures", "materials", "proxies",
+                                                                             "surfaces", "strings",   "prefixes"};
 
 }  // namespace
 

@@ -8,16 +8,19 @@
 #include <string_view>
 
 // What a path names: a model face's texture or material (the later
-// generation's faces only), the model that a proxy selection places, or in a
-// material the texture of a stage or the surface of the whole.
-enum class PathKind : std::uint8_t { texture, material, proxy, surface };
+// generation's faces only), the model that a proxy selection places, in a
+// material the texture of a stage or the surface of the whole; in a config
+// file any string, which may name any file; and an addon's prefix, its path
+// in the game, in its $PBOPREFIX$ file.
+enum class PathKind : std::uint8_t { texture, material, proxy, surface, string, prefix };
 
-inline constexpr std::array<PathKind, 4> kAllPathKinds = {PathKind::texture, PathKind::material, PathKind::proxy,
-                                                          PathKind::surface};
+inline constexpr std::array<PathKind, 6> kAllPathKinds = {PathKind::texture, PathKind::material, PathKind::proxy,
+                                                          PathKind::surface, PathKind::string,   PathKind::prefix};
 
-// The name of a kind as users write it: "texture", "material", "proxy", "surface".
+// The name of a kind as users write it: "texture", "material", "proxy",
+// "surface", "string", "prefix".
 std::string_view PathKindName(PathKind kind);
-// The same for many: "textures", "materials", "proxies", "surfaces".
+// The same for many: "textures", "materials", "proxies", "surfaces", "strings", "prefixes".
 std::string_view PathKindPluralName(PathKind kind);
 std::optional<PathKind> PathKindNamed(std::string_view name);
 // Every kind's name, in the order of the kinds, with separator between them.

@@ -7,11 +7,14 @@
 namespace {
 
 // A quoted text keeps the quotes it held (written as ""), but takes no new
-// one and no line break.
-bool AddsQuoteOrBreak(std::string_view path, std::string_view newPath)
+// one; neither it nor a line takes a line break.
+bool TakesQuoteOrBreak(SlotStorage storage, std::string_view path, std::string_view newPath)
 {
+    const bool quoted = storage == SlotStorage::quoted;
+    if (!quoted && storage != SlotStorage::line)
+        return false;
     return newPath.find_first_of("\r\n") != std::string_view::npos ||
-           std::count(newPath.begin(), newPath.end(), '"') > std::count(path.begin(), path.end(), '"');
+           (quoted && std::count(newPath.begin(), newPath.end(), '"') > std::count(path.begin(), path.end(), '"'));
 }
 
 // A quoted text is written as its new path whole, each quote as ""; any
@@ -111,7 +114,7 @@ void CPathReplacement::NoteRefusal(std::size_t index, const PathSlot& slot, cons
         return;
     const std::size_t length = NewStoredSize(slot, text, change);
     const std::size_t limit = StorageTextLimit(slot.storage);
-    if (slot.storage == SlotStorage::quoted && AddsQuoteOrBreak(change.path, change.newPath))
+    if (TakesQuoteOrBreak(slot.storage, change.path, change.newPath))
         m_refusal = SlotRefusal{SlotRefusal::quoteOrBreak, index, change, std::string(text.stored), change.newPath.size(), limit};
     else if (length > limit)
         m_refusal = SlotRefusal{SlotRefusal::tooLong, index, change, std::string(text.stored), length, limit};

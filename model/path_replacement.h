@@ -28,7 +28,7 @@ struct PathChange {
 struct SlotRefusal {
     enum Reason {
         tooLong,        // more than the fixed-size field holds
-        quoteOrBreak,   // a new quote or a line break, which a quoted text is not to take
+        quoteOrBreak,   // a new quote or a line break, which a quoted text or a line is not to take
         // The file would grow past an offset that it keeps past its end,
         // which would then point into it: limit is that offset, length the
         // new size, and slot the first that grows.
@@ -44,9 +44,10 @@ struct SlotRefusal {
 
 // What rewriting the paths of the given kinds changes in one document,
 // planned before any byte is written. The only limits are those of the
-// storage: the fixed-size SP3X fields, and quoted texts, which take neither a
-// new quote nor a line break. The document must stay as it is until the plan
-// is carried out (CPathDocument::ReplaceAllOrNothing) or dropped.
+// storage: the fixed-size SP3X fields, quoted texts, which take neither a new
+// quote nor a line break, and lines, which take no line break. The document
+// must stay as it is until the plan is carried out
+// (CPathDocument::ReplaceAllOrNothing) or dropped.
 class CPathReplacement {
 public:
     CPathReplacement(const CPathDocument& document, PathKinds kinds, const CPathRewrite& rewrite);

@@ -13,6 +13,7 @@ enum class SlotStorage : std::uint8_t {
     nameField,     // an SP3X tag's 64-byte name field, rewritten in place from its first byte
     terminated,    // a zero-terminated string of any length, spliced
     quoted,        // the text between the double quotes of a text config value, "" for one quote, spliced
+    line,          // the rest of a line up to its break or the end of the file, spaces before it aside, spliced
 };
 
 // One place in a file where a path is stored. A document keeps its slots in

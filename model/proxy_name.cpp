@@ -1,13 +1,10 @@
 #include "model/proxy_name.h"
 
+#include "model/ascii_case.h"
+
 namespace {
 
 constexpr std::string_view kPrefix = "proxy:";
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Letters in any case; every other byte exactly.
 bool StartsWithPrefix(std::string_view name)
