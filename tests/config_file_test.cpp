@@ -8,6 +8,7 @@
 #include "model/config_file.h"
 #include "model/model_format_exception.h"
 #include "model/path_replacement.h"
+#include "model/prefix_file.h"
 #include "rap_writer.h"
 #include "test_support.h"
 
@@ -291,6 +292,73 @@ TEST_F(ConfigFileTest, RealMaterialsAreReadAndEditedWithEveryOtherByteKept)
         ASSERT_TRUE(Replace(c.target, c.source));
         EXPECT_EQ(Bytes(), original);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> StringsOf(const CConfigFile& file)
+{
+    std::vector<std::string> strings;
+    file.Document().ForEachSlot(PathKind::string, [&](std::size_t index, const PathSlot&, const SlotText& text) {
+        strings.push_back(file.PlaceOf(index).entry + "=" + std::string(text.path));
+    });
+    return strings;
+}
+
+// A config's every string is a path of kind string, wherever it stands.
+TEST(ConfigStrings, EveryStringOfBothFormsIsTaken)
+{
+    const std::string text = "#include \"\\x\\a\\script_component.hpp\"\n"
+                             "class CfgPatches { class ADDON {\n"
+                             "  units[] = {\"a_item\", {\"nested\"}}; author = \"Katalam\"; url = ECSTRING(main,URL);\n"
+                             "  MACRO_ADDITEM(x, \"y\"); picture = QPATHTOF(ui\\a.paa); // \"a comment\"\n"
+                             "  model = \"\\x\\a\\m.p3d\"; /* \"another\" */ } ; };\n";
+    CConfigFile config;
+    config.Load(CopyModelBytes(text, "config.cpp"), "config.cpp", ConfigPaths::everyString);
+    EXPECT_EQ(StringsOf(config), (std::vector<std::string>{"#include=\\x\\a\\script_component.hpp", "units=a_item",
+                                                           "units=nested", "author=Katalam", "MACRO_ADDITEM=y",
+                                                           "model=\\x\\a\\m.p3d"}));
+    ASSERT_EQ(config.Layout().comments.size(), 2u);
+    EXPECT_EQ(text.substr(config.Layout().comments[0].first, 2), "//");
+    EXPECT_EQ(text[config.Layout().comments[1].second - 1], '/');
+
+    rap::Class addon;
+    addon.entries = {rap::Value("model", "\\x\\a\\m.p3d"), {rap::Entry::array, "units", {}, 0, rap::Array{{"a_item", 1, rap::Array{{"nested"}}}}}};
+    rap::File bin;
+    bin.root.entries = {rap::Nested("ADDON", addon)};
+    config.Load(CopyModelBytes(rap::Build(bin), "config.bin"), "config.bin", ConfigPaths::everyString);
+    EXPECT_EQ(StringsOf(config), (std::vector<std::string>{"model=\\x\\a\\m.p3d", "units=a_item", "units=nested"}));
+}
+
+TEST(PrefixFile, ThePrefixIsTheFirstLineAndAnEditKeepsEveryOtherByte)
+{
+    const struct {
+        std::string text;
+        std::string prefix;
+        std::string edited;  // with x\a made y
+    } cases[] = {
+        {"x\\a\\b\r\nversion=2\r\n", "x\\a\\b", "y\\b\r\nversion=2\r\n"},
+        {"\xEF\xBB\xBFx\\a\n", "x\\a", "\xEF\xBB\xBFy\n"},
+        {"  prefix= x\\a  \n", "x\\a", "  prefix= y  \n"},
+        {"PREFIX=x\\a", "x\\a", "PREFIX=y"},
+        {"", "", ""},
+        {"\r\nx\\a\r\n", "", "\r\nx\\a\r\n"},
+    };
+    for (const auto& c : cases) {
+        CPrefixFile file;
+        file.Load(CopyModelBytes(c.text, "$PBOPREFIX$"));
+        EXPECT_EQ(file.Prefix(), c.prefix) << c.text;
+        const CPathReplacement plan(file.Document(), PathKind::prefix, "x\\a", "y", CLeadByteSet());
+        ASSERT_TRUE(file.ReplaceAllOrNothing(plan));
+        EXPECT_EQ(std::string(file.Document().Data(), static_cast<std::size_t>(file.Document().Size())), c.edited);
+    }
+    CPrefixFile file;
+    file.Load(CopyModelBytes("x\\a\r\n", "$PBOPREFIX$"));
+    const CPathReplacement plan(file.Document(), PathKind::prefix, "a", "a\nb", CLeadByteSet());
+    ASSERT_TRUE(plan.FirstRefusal());
+    EXPECT_EQ(plan.FirstRefusal()->reason, SlotRefusal::quoteOrBreak);
 }
 
 }  // namespace
