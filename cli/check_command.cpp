@@ -113,7 +113,7 @@ nlohmann::ordered_json ReferencesJson(const std::vector<Reference>& references)
 int RunCheck(const CheckOptions& options)
 {
     CFolderListing listing;
-    const CFileBatch batch(options.paths, listing);
+    const CFileBatch batch(options.paths, kModelsAndMaterials, listing);
     CReferenceCheck check(options, batch, listing);
     const auto json = [&check](const fs::path& path, const CLoadedFile& file) -> nlohmann::ordered_json {
         return {{"path", JsonBytes(FilePathText(path))}, {"references", ReferencesJson(check.Check(file))}};

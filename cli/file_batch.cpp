@@ -79,10 +79,10 @@ void PrintPathMessage(const fs::path& path, const std::string& message)
     Print(Stream::err, FailureLine(path, message));
 }
 
-CFileBatch::CFileBatch(const std::vector<std::string>& arguments)
+CFileBatch::CFileBatch(const std::vector<std::string>& arguments, FileTypes types) : m_types(types)
 {
     CFolderListing listing;
-    m_found = FindFiles(arguments, listing);
+    m_found = FindFiles(arguments, types, listing);
 }
 
 std::string CFileBatch::BlockHeader(const fs::path& path) const
@@ -102,7 +102,8 @@ BatchResult CFileBatch::Run(const Step& step, unsigned threads, const FailureNot
     for (const FoundFiles::Failure& failure : m_found.failures)
         fail(failure.path, FailureLine(failure.path, failure.reason));
     for (const fs::path& folder : m_found.emptyFolders)
-        PrintPathMessage(folder, "no file below this folder ends in .p3d or .rvmat");
+        PrintPathMessage(folder, m_types.Has(FileType::config) ? "no model, material, config or $PBOPREFIX$ file is below this folder"
+                                                              : "no file below this folder ends in .p3d or .rvmat");
     const std::vector<FoundFile>& files = m_found.files;
     CProgressLine progress(HasSeveralFiles() && IsTerminal(Stream::err));
     COrderedWorkers<StepOutcome> outcomes(

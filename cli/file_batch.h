@@ -34,11 +34,11 @@ public:
     // Told of each failure in order: the path, or the argument, and the line printed for it, without its end.
     using FailureNote = std::function<void(const std::filesystem::path& path, const std::string& message)>;
 
-    explicit CFileBatch(const std::vector<std::string>& arguments);
+    explicit CFileBatch(const std::vector<std::string>& arguments, FileTypes types = kModelsAndMaterials);
     // Reads the folders through listing, so that a folder that the steps
     // read too is read from the disk once.
-    CFileBatch(const std::vector<std::string>& arguments, CFolderListing& listing)
-        : m_found(FindFiles(arguments, listing)) {}
+    CFileBatch(const std::vector<std::string>& arguments, FileTypes types, CFolderListing& listing)
+        : m_types(types), m_found(FindFiles(arguments, types, listing)) {}
 
     const std::vector<FoundFile>& Files() const { return m_found.files; }
     bool HasSeveralFiles() const { return m_found.files.size() > 1; }
@@ -52,6 +52,7 @@ public:
     BatchResult Run(const Step& step, unsigned threads = 0, const FailureNote& noteFailure = {}) const;
 
 private:
+    FileTypes m_types;
     FoundFiles m_found;
 };
 

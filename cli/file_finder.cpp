@@ -13,7 +13,7 @@ namespace {
 
 class FileFinder {
 public:
-    FileFinder(FoundFiles& found, CFolderListing& listing) : m_found(found), m_listing(listing) {}
+    FileFinder(FoundFiles& found, FileTypes types, CFolderListing& listing) : m_found(found), m_types(types), m_listing(listing) {}
 
     void AddArgument(const fs::path& argument)
     {
@@ -36,7 +36,7 @@ private:
     {
         const std::optional<FileFacts> facts = FactsOf(path);
         if (!facts || facts->kind != FileKind::folder) {
-            m_found.files.push_back({path, FileTypeOf(path), named});  // opened, or refused, in its turn
+            m_found.files.push_back({path, TypeOf(path), named});  // opened, or refused, in its turn
             return;
         }
         const std::size_t failuresBefore = m_found.failures.size();
@@ -46,7 +46,7 @@ private:
             m_found.emptyFolders.push_back(path);
         std::sort(files.begin(), files.end());
         for (fs::path& file : files)
-            m_found.files.push_back({file, FileTypeOf(file), false});
+            m_found.files.push_back({file, *FileTypeNamed(file), false});
     }
 
     void AddFolder(const fs::path& folder, std::vector<fs::path>& files)
@@ -60,12 +60,21 @@ private:
             m_bSawLink = m_bSawLink || entry.link;
             if (!entry.link && entry.kind == FileKind::folder)
                 AddFolder(entry.path, files);
-            else if (entry.kind == FileKind::regular && HasFileTypeExtension(entry.path))
+            else if (entry.kind == FileKind::regular && IsReadType(FileTypeNamed(entry.path)))
                 files.push_back(entry.path);
         }
     }
 
+    bool IsReadType(std::optional<FileType> type) const { return type && m_types.Has(*type); }
+    // A named file of a type the command does not read is taken for a model.
+    FileType TypeOf(const fs::path& path) const
+    {
+        const std::optional<FileType> type = FileTypeNamed(path);
+        return IsReadType(type) ? *type : FileType::model;
+    }
+
     FoundFiles& m_found;
+    FileTypes m_types;
     CFolderListing& m_listing;
     bool m_bSawLink = false;
 };
@@ -86,10 +95,10 @@ void RemoveDuplicates(std::vector<FoundFile>& files)
 
 }  // namespace
 
-FoundFiles FindFiles(const std::vector<std::string>& arguments, CFolderListing& listing)
+FoundFiles FindFiles(const std::vector<std::string>& arguments, FileTypes types, CFolderListing& listing)
 {
     FoundFiles found;
-    FileFinder finder(found, listing);
+    FileFinder finder(found, types, listing);
     for (const std::string& argument : arguments)
         finder.AddArgument(FilePathFromText(argument));
     if (arguments.size() > 1 || finder.MayHoldDuplicates())

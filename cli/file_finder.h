@@ -14,13 +14,14 @@ struct FoundFile {
     bool named;  // by its own name, not found in a folder or through a wildcard
 };
 
-// The files that PATH arguments name (UTF-8 on Windows, bytes elsewhere). A
-// file is taken as given, on Windows once its wildcards are expanded, as a
-// material when its name ends in .rvmat and as a model otherwise; a folder
-// gives every file below it whose name ends in .p3d or .rvmat, in any letter
-// case, in one sorted path order (links to folders are not followed). A name
-// reached twice, under whatever spelling or through a link, is taken the
-// first time only; hard links are names of their own.
+// The files that PATH arguments name (UTF-8 on Windows, bytes elsewhere), of
+// the types a command reads. A file is taken as given, on Windows once its
+// wildcards are expanded, as the type its name gives (see FileTypeNamed)
+// when the command reads that type, and otherwise as a model; a folder gives
+// every file below it whose name gives one of those types, in one sorted
+// path order (links to folders are not followed). A name reached twice,
+// under whatever spelling or through a link, is taken the first time only;
+// hard links are names of their own.
 struct FoundFiles {
     struct Failure {
         std::filesystem::path path;
@@ -28,8 +29,11 @@ struct FoundFiles {
     };
     std::vector<FoundFile> files;
     std::vector<Failure> failures;                   // folders that could not be read, wildcards that match nothing
-    std::vector<std::filesystem::path> emptyFolders;  // folders read whole that hold no model or material
+    std::vector<std::filesystem::path> emptyFolders;  // folders read whole that hold no file of the types
 };
 
+// The types that list, replace, check and info read.
+inline constexpr FileTypes kModelsAndMaterials = {FileType::model, FileType::material};
+
 // Folders are read through listing, which may serve others after the search.
-FoundFiles FindFiles(const std::vector<std::string>& arguments, CFolderListing& listing);
+FoundFiles FindFiles(const std::vector<std::string>& arguments, FileTypes types, CFolderListing& listing);

@@ -42,7 +42,7 @@ std::string MaterialLines(const CConfigFile& material)
 std::string InfoLines(const CLoadedFile& file)
 {
     std::string lines = "size: " + Counted(static_cast<std::size_t>(file.Document().Size()), "byte") + "\n";
-    lines += file.Model() ? ModelLines(*file.Model()) : MaterialLines(*file.Material());
+    lines += file.Model() ? ModelLines(*file.Model()) : MaterialLines(*file.Config());
     lines += DistinctPathLines(file);
     if (const CModelImage* image = file.Model())
         lines += "bytes after the last LOD: " + std::to_string(static_cast<std::uint32_t>(image->Size()) - image->Layout().endOfLods) + "\n";

@@ -10,7 +10,7 @@ BatchResult RunJsonBatch(const CFileBatch& batch, const FileJsonStep& fileJson, 
     nlohmann::ordered_json materials = nlohmann::ordered_json::array();
     const auto listOf = [&](FileType type) -> nlohmann::ordered_json& { return type == FileType::material ? materials : models; };
     const auto failed = [&](const std::filesystem::path& path, const std::string& message) {
-        listOf(FileTypeOf(path)).push_back({{"path", JsonBytes(FilePathText(path))}, {"error", JsonBytes(message)}});
+        listOf(FileTypeNamed(path).value_or(FileType::model)).push_back({{"path", JsonBytes(FilePathText(path))}, {"error", JsonBytes(message)}});
     };
     const BatchResult result = batch.Run(
         [&](const std::filesystem::path& path, CLoadedFile& file) {

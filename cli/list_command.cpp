@@ -59,7 +59,7 @@ std::string EntryLines(const CConfigFile& material)
 // A model's LODs, or a material's form and shape.
 nlohmann::ordered_json Description(const CLoadedFile& file)
 {
-    if (const CConfigFile* material = file.Material()) {
+    if (const CConfigFile* material = file.Config()) {
         return {{"form", material->Layout().form == ConfigForm::rapified ? "rapified" : "text"},
                 {"classes", material->Layout().classes},
                 {"entries", material->Layout().entries}};
@@ -92,7 +92,7 @@ std::string FileLines(const CLoadedFile& file, const ListOptions& options)
 {
     if (!options.faces)
         return PathLines(file, options.kinds);
-    return file.Model() ? FaceLines(*file.Model()) : EntryLines(*file.Material());
+    return file.Model() ? FaceLines(*file.Model()) : EntryLines(*file.Config());
 }
 
 }  // namespace

@@ -4,25 +4,20 @@
 #include "cli/file_system.h"
 #include "framework/atomic_file.h"
 #include "framework/file_path.h"
+#include "model/ascii_case.h"
 #include "model/model_format_exception.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The ending of a name, letter case aside.
-bool EndsWith(const fs::path& path, std::string_view ending)
+// The name of a file, letter case aside.
+std::string FoldedName(const fs::path& path)
 {
-    const fs::path::string_type name = path.filename().native();
-    if (name.size() < ending.size())
-        return false;
-    const auto* end = name.data() + name.size() - ending.size();
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        const auto c = end[i];
-        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ending[i])
-            return false;
-    }
-    return true;
+    std::string name = FilePathText(path.filename());
+    for (char& c : name)
+        c = LowerAscii(c);
+    return name;
 }
 
 // The file opened for reading; the file layer refuses a pipe or a device,
@@ -39,22 +34,29 @@ void OpenForReading(CFile& file, const fs::path& path)
 
 }  // namespace
 
-FileType FileTypeOf(const fs::path& path)
+std::optional<FileType> FileTypeNamed(const fs::path& path)
 {
-    return EndsWith(path, ".rvmat") ? FileType::material : FileType::model;
+    const std::string name = FoldedName(path);
+    if (name.ends_with(".p3d"))
+        return FileType::model;
+    if (name.ends_with(".rvmat"))
+        return FileType::material;
+    if (name == "$pboprefix$")
+        return FileType::prefix;
+    if (name == "config.cpp" || name == "config.bin" || name == "model.cfg" || name.ends_with(".hpp") ||
+        name.ends_with(".h") || name.ends_with(".inc"))
+        return FileType::config;
+    return std::nullopt;
 }
 
-bool HasFileTypeExtension(const fs::path& path)
-{
-    return EndsWith(path, ".p3d") || EndsWith(path, ".rvmat");
-}
-
-CLoadedFile::CLoadedFile(const fs::path& path, FileType type)
+CLoadedFile::CLoadedFile(const fs::path& path, FileType type) : m_type(type)
 {
     CFile file;
     OpenForReading(file, path);
-    if (type == FileType::material) {
-        m_file.emplace<CConfigFile>().Load(file, ConfigPaths::material);
+    if (type == FileType::material || type == FileType::config) {
+        m_file.emplace<CConfigFile>().Load(file, type == FileType::config ? ConfigPaths::everyString : ConfigPaths::material);
+    } else if (type == FileType::prefix) {
+        m_file.emplace<CPrefixFile>().Load(file);
     } else {
         CModelImage& image = std::get<CModelImage>(m_file);
         image.Load(file, ModelGenerations::ofpAndLater, ModelIdentification::bySignatures);
@@ -71,7 +73,17 @@ const CPathDocument& CLoadedFile::Document() const
 
 PathKinds CLoadedFile::Kinds() const
 {
-    return Type() == FileType::material ? kMaterialPathKinds : kModelPathKinds;
+    switch (m_type) {
+    case FileType::model:
+        return kModelPathKinds;
+    case FileType::material:
+        return kMaterialPathKinds;
+    case FileType::config:
+        return PathKind::string;
+    case FileType::prefix:
+        return PathKind::prefix;
+    }
+    return {};
 }
 
 bool CLoadedFile::ReplaceAllOrNothing(const CPathReplacement& plan)

@@ -1,38 +1,60 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <variant>
 
 #include "model/config_file.h"
 #include "model/model_image.h"
+#include "model/prefix_file.h"
 
-// The types of file that veltrane-cli reads: MLOD models and materials.
-enum class FileType { model, material };
+// The types of file that veltrane-cli reads: MLOD models, materials,
+// configs and the $PBOPREFIX$ files of addons.
+enum class FileType { model, material, config, prefix };
 
-// A material is a file whose name ends in .rvmat, any letter case; every
-// other file is taken for a model.
-FileType FileTypeOf(const std::filesystem::path& path);
-bool HasFileTypeExtension(const std::filesystem::path& path);
+// A set of file types.
+class FileTypes {
+public:
+    constexpr FileTypes(std::initializer_list<FileType> types)
+    {
+        for (const FileType type : types)
+            m_bits |= Bit(type);
+    }
+    constexpr bool Has(FileType type) const { return (m_bits & Bit(type)) != 0; }
+
+private:
+    static constexpr unsigned Bit(FileType type) { return 1u << static_cast<unsigned>(type); }
+    unsigned m_bits = 0;
+};
+
+// The type of a file by its name, any letter case: a material ends in
+// .rvmat; a config is config.cpp, config.bin, model.cfg or ends in .hpp, .h
+// or .inc; a prefix file is $PBOPREFIX$; a model ends in .p3d. Nothing for
+// any other name.
+std::optional<FileType> FileTypeNamed(const std::filesystem::path& path);
 
 // A file that veltrane-cli works on, read by the walker of its type: its
 // path slots are what the commands list, plan, edit and check, whatever the
 // type.
 class CLoadedFile {
 public:
-    // Loads the file at path, identified by its signatures, as the dialog's
-    // Open does, closing it again at once. An empty model is refused: it
-    // holds no model; and so is anything but a regular file, before it is opened.
+    // Loads the file at path as its type is read, a model identified by its
+    // signatures, as the dialog's Open does, closing it again at once. An
+    // empty model is refused: it holds no model; and so is anything but a
+    // regular file, before it is opened.
     CLoadedFile(const std::filesystem::path& path, FileType type);
     CLoadedFile(const CLoadedFile&) = delete;
     CLoadedFile& operator=(const CLoadedFile&) = delete;
 
-    FileType Type() const { return m_file.index() == 0 ? FileType::model : FileType::material; }
+    FileType Type() const { return m_type; }
     const CPathDocument& Document() const;
     // The kinds of path its type holds.
     PathKinds Kinds() const;
-    // Of a model, its image; of a material, its config file: null for the other type.
+    // Of a model, its image; of a material or a config, its config file;
+    // null for the other types.
     const CModelImage* Model() const { return std::get_if<CModelImage>(&m_file); }
-    const CConfigFile* Material() const { return std::get_if<CConfigFile>(&m_file); }
+    const CConfigFile* Config() const { return std::get_if<CConfigFile>(&m_file); }
 
     // Carries out a replacement planned on Document(), all or nothing.
     bool ReplaceAllOrNothing(const CPathReplacement& plan);
@@ -40,5 +62,6 @@ public:
     void Save(const std::filesystem::path& target) const;
 
 private:
-    std::variant<CModelImage, CConfigFile> m_file;
+    FileType m_type;
+    std::variant<CModelImage, CConfigFile, CPrefixFile> m_file;
 };

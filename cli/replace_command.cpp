@@ -56,7 +56,7 @@ std::string MaterialRefusal(const CConfigFile& material, const SlotRefusal& refu
 
 std::string RefusalReason(const CLoadedFile& file, const SlotRefusal& refusal)
 {
-    return file.Model() ? ModelRefusal(*file.Model(), refusal) : MaterialRefusal(*file.Material(), refusal);
+    return file.Model() ? ModelRefusal(*file.Model(), refusal) : MaterialRefusal(*file.Config(), refusal);
 }
 
 // KIND<TAB>OLD<TAB>NEW<TAB>COUNT for each path that would change.
