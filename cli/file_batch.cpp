@@ -39,11 +39,11 @@ StepOutcome::Kind UnlessNamed(const FoundFile& found, const CModelFormatExceptio
     return StepOutcome::failed;
 }
 
-StepOutcome RunStep(const CFileBatch::Step& step, const FoundFile& found)
+StepOutcome RunStep(const CFileBatch::Step& step, const FoundFile& found, FileTypes read)
 {
     const fs::path& path = found.path;
     try {
-        CLoadedFile file(path, found.type);
+        CLoadedFile file(path, found.type, read);
         return {StepOutcome::done, step(path, file)};
     } catch (const CModelFormatException& e) {
         return {UnlessNamed(found, e), FailureLine(path, e.GetProblem())};
@@ -107,7 +107,7 @@ BatchResult CFileBatch::Run(const Step& step, unsigned threads, const FailureNot
     const std::vector<FoundFile>& files = m_found.files;
     CProgressLine progress(HasSeveralFiles() && IsTerminal(Stream::err));
     COrderedWorkers<StepOutcome> outcomes(
-        files.size(), threads, [&](std::size_t index) { return RunStep(step, files[index]); }, StopRequested);
+        files.size(), threads, [&](std::size_t index) { return RunStep(step, files[index], m_types); }, StopRequested);
     std::size_t taken = 0;
     std::size_t binarized = 0;
     std::size_t lfsPointers = 0;

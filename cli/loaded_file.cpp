@@ -32,6 +32,12 @@ void OpenForReading(CFile& file, const fs::path& path)
     throw error;
 }
 
+// A file's document: a binarized model's bytes are one, with no slots.
+struct DocumentOf {
+    const CPathDocument& operator()(const CPathDocument& bytes) const { return bytes; }
+    template <class File> const CPathDocument& operator()(const File& file) const { return file.Document(); }
+};
+
 }  // namespace
 
 std::optional<FileType> FileTypeNamed(const fs::path& path)
@@ -49,7 +55,7 @@ std::optional<FileType> FileTypeNamed(const fs::path& path)
     return std::nullopt;
 }
 
-CLoadedFile::CLoadedFile(const fs::path& path, FileType type) : m_type(type)
+CLoadedFile::CLoadedFile(const fs::path& path, FileType type, FileTypes read) : m_type(type)
 {
     CFile file;
     OpenForReading(file, path);
@@ -58,17 +64,32 @@ CLoadedFile::CLoadedFile(const fs::path& path, FileType type) : m_type(type)
     } else if (type == FileType::prefix) {
         m_file.emplace<CPrefixFile>().Load(file);
     } else {
-        CModelImage& image = std::get<CModelImage>(m_file);
-        image.Load(file, ModelGenerations::ofpAndLater, ModelIdentification::bySignatures);
-        if (image.Size() == 0)
-            throw CModelFormatException(CModelFormatException::damaged, FilePathText(path), "is empty, not an MLOD model");
+        LoadModel(file, path, read.Has(FileType::binarizedModel));
     }
     file.Close();
 }
 
+void CLoadedFile::LoadModel(CFile& file, const fs::path& path, bool binarizedRead)
+{
+    try {
+        CModelImage& image = std::get<CModelImage>(m_file);
+        image.Load(file, ModelGenerations::ofpAndLater, ModelIdentification::bySignatures);
+        if (image.Size() == 0)
+            throw CModelFormatException(CModelFormatException::damaged, FilePathText(path), "is empty, not an MLOD model");
+    } catch (const CModelFormatException& e) {
+        if (!binarizedRead || e.m_cause != CModelFormatException::binarized)
+            throw;
+        const std::int32_t size = ModelFileSize(file);
+        ModelBytes bytes{AllocateModelBuffer(size), size};
+        CModelFileFeed(file, bytes.data.get(), static_cast<std::uint64_t>(size)).FillThrough(static_cast<std::uint64_t>(size));
+        m_file.emplace<CPathDocument>(std::move(bytes), std::deque<PathSlot>());
+        m_type = FileType::binarizedModel;
+    }
+}
+
 const CPathDocument& CLoadedFile::Document() const
 {
-    return std::visit([](const auto& file) -> const CPathDocument& { return file.Document(); }, m_file);
+    return std::visit(DocumentOf(), m_file);
 }
 
 PathKinds CLoadedFile::Kinds() const
@@ -82,6 +103,8 @@ PathKinds CLoadedFile::Kinds() const
         return PathKind::string;
     case FileType::prefix:
         return PathKind::prefix;
+    case FileType::binarizedModel:
+        return {};
     }
     return {};
 }

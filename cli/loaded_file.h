@@ -10,8 +10,10 @@
 #include "model/prefix_file.h"
 
 // The types of file that veltrane-cli reads: MLOD models, materials,
-// configs and the $PBOPREFIX$ files of addons.
-enum class FileType { model, material, config, prefix };
+// configs and the $PBOPREFIX$ files of addons. A command that reads
+// binarized models reads a .p3d that turns out to be one as its bytes alone,
+// with no paths; the others refuse it.
+enum class FileType { model, material, config, prefix, binarizedModel };
 
 // A set of file types.
 class FileTypes {
@@ -42,8 +44,9 @@ public:
     // Loads the file at path as its type is read, a model identified by its
     // signatures, as the dialog's Open does, closing it again at once. An
     // empty model is refused: it holds no model; and so is anything but a
-    // regular file, before it is opened.
-    CLoadedFile(const std::filesystem::path& path, FileType type);
+    // regular file, before it is opened. A binarized model is refused unless
+    // the types read include binarized models.
+    CLoadedFile(const std::filesystem::path& path, FileType type, FileTypes read);
     CLoadedFile(const CLoadedFile&) = delete;
     CLoadedFile& operator=(const CLoadedFile&) = delete;
 
@@ -62,6 +65,8 @@ public:
     void Save(const std::filesystem::path& target) const;
 
 private:
+    void LoadModel(CFile& file, const std::filesystem::path& path, bool binarizedRead);
+
     FileType m_type;
-    std::variant<CModelImage, CConfigFile, CPrefixFile> m_file;
+    std::variant<CModelImage, CConfigFile, CPrefixFile, CPathDocument> m_file;  // a binarized model's bytes alone
 };

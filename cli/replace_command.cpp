@@ -10,6 +10,7 @@
 #include "cli/file_system.h"
 #include "cli/file_batch.h"
 #include "cli/output.h"
+#include "cli/refusal_text.h"
 #include "framework/file_path.h"
 #include "model/path_replacement.h"
 
@@ -23,41 +24,6 @@ namespace {
 constexpr unsigned kSavingThreads = sizeof(void*) >= 8 ? 16 : 4;
 
 constexpr const char* kReadOnly = "is read-only for you";
-
-// Where a model's path would not fit, what it would become, and the limit.
-std::string ModelRefusal(const CModelImage& image, const SlotRefusal& refusal)
-{
-    const ModelPlace place = image.PlaceOf(refusal.slot);
-    const std::string lod = "LOD " + std::to_string(place.lod);
-    const std::string length = std::to_string(refusal.length) + " bytes long, more than the " + std::to_string(refusal.limit);
-    const std::string notWritten = "; the model is not written";
-    if (place.proxy) {
-        return lod + " selection \"" + ModelText(Stream::err, refusal.stored) + "\": its name would become " + length +
-               " a selection name holds" + notWritten;
-    }
-    return lod + " face " + std::to_string(place.face) + ": \"" + ModelText(Stream::err, refusal.change.path) +
-           "\" would become " + length + " a texture path holds" + notWritten;
-}
-
-// Where a material's value would take a quote or a line break, or grow the
-// file past an offset that it keeps past its end.
-std::string MaterialRefusal(const CConfigFile& material, const SlotRefusal& refusal)
-{
-    const ConfigPlace& place = material.PlaceOf(refusal.slot);
-    const std::string where = ModelText(Stream::err, place.classPath.empty() ? place.entry : place.classPath + "/" + place.entry);
-    const std::string notWritten = "; the material is not written";
-    if (refusal.reason == SlotRefusal::offsetWouldPointIn) {
-        return where + ": the file would grow to " + std::to_string(refusal.length) + " bytes, and an offset it keeps past " +
-               "its end, " + std::to_string(refusal.limit) + ", would then point into it" + notWritten;
-    }
-    return where + ": \"" + ModelText(Stream::err, refusal.change.path) + "\" would become \"" +
-           ModelText(Stream::err, refusal.change.newPath) + "\", and a value takes no new quote and no line break" + notWritten;
-}
-
-std::string RefusalReason(const CLoadedFile& file, const SlotRefusal& refusal)
-{
-    return file.Model() ? ModelRefusal(*file.Model(), refusal) : MaterialRefusal(*file.Config(), refusal);
-}
 
 // KIND<TAB>OLD<TAB>NEW<TAB>COUNT for each path that would change.
 std::string ChangeLines(const std::vector<PathChange>& changes)
@@ -105,7 +71,7 @@ public:
         const CPathReplacement plan(file.Document(), m_options.kinds, m_options.source, m_options.target,
                                     m_options.leadBytes);
         if (plan.FirstRefusal())
-            throw CCommandFailure(RefusalReason(file, *plan.FirstRefusal()));
+            throw CCommandFailure(RefusalText(file, *plan.FirstRefusal()));
         const bool changes = !plan.Changes().empty();
         if (changes && m_options.inPlace && !MayWrite(path))
             throw CCommandFailure(kReadOnly);

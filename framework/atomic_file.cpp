@@ -49,7 +49,8 @@ CAtomicFile::~CAtomicFile()
     if (m_bCommitted || m_tempPath.empty())
         return;
     try {
-        m_file.Close();
+        if (!m_bFinished)
+            m_file.Close();
     } catch (const CFileException&) {
         // The file is removed anyway.
     }
@@ -58,8 +59,20 @@ CAtomicFile::~CAtomicFile()
 
 void CAtomicFile::Commit()
 {
-    m_file.Flush();
+    Finish(Flush::now);
+    Replace();
+}
+
+void CAtomicFile::Finish(Flush flush)
+{
+    if (FlushesEachFile(flush))
+        m_file.Flush();
     CloseTemporary();
+    m_bFinished = true;
+}
+
+void CAtomicFile::Replace()
+{
     ReplaceTarget();
     m_bCommitted = true;
     ForgetTemporaryName();

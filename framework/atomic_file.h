@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "framework/ansi_string.h"
 #include "framework/file.h"
@@ -32,7 +33,18 @@ public:
     CAtomicFile& operator=(const CAtomicFile&) = delete;
 
     CFile& GetFile() { return m_file; }
+    // Flushes and closes the temporary file and renames it over the target:
+    // Finish(Flush::now), then Replace().
     void Commit();
+
+    // How a finished temporary file reaches the disk: flushed at once, or
+    // with every other write to its file system when the caller calls
+    // SyncFileSystemsOf for a whole group of saves (Windows flushes each).
+    enum class Flush { now, withOthers };
+    // Closes the temporary file with the new content; the target is as it was.
+    void Finish(Flush flush);
+    // Renames the finished temporary file over the target in one step.
+    void Replace();
 
     // Removes the temporary files of every CAtomicFile not yet committed, for
     // a process that is about to end at once. On POSIX a signal handler may
@@ -41,6 +53,8 @@ public:
 
 private:
     bool OpenNamed(const std::filesystem::path& targetPath, const CString& targetName, bool ansiNames, CFileException* pError);
+    // The platform's part of Finish: whether the temporary file is flushed.
+    static bool FlushesEachFile(Flush flush);
     void OpenTemporary();
     void CloseTemporary();
     // The name that failures give path: in the form that the target was given.
@@ -61,5 +75,14 @@ private:
     std::uint32_t m_nKeptAttributes = 0;  // Windows: the replaced file's attributes that the new one takes
     int m_nTemporarySlot = -1;            // where RemoveTemporaryFilesNow finds the temporary file's name
     CFile m_file;
+    bool m_bFinished = false;
     bool m_bCommitted = false;
 };
+
+// Makes every write so far to the file systems that hold files durable: on
+// POSIX one sync of each file system, which takes a group of saves finished
+// with Flush::withOthers to the disk at once, and after their renames the
+// renames too; nothing on Windows, where every file is flushed as it is
+// finished and every rename written through. Raises CFileException naming
+// the folder whose file system failed.
+void SyncFileSystemsOf(const std::vector<std::filesystem::path>& files);

@@ -1,5 +1,6 @@
 #include "framework/atomic_file.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "framework/errno_cause.h"
+#include "framework/file_path.h"
 
 namespace {
 
@@ -169,5 +171,33 @@ void CAtomicFile::RemoveTemporaryFilesNow() noexcept
     for (TemporaryNameSlot& entry : g_temporaryNames) {
         if (entry.named)
             ::unlink(entry.name);
+    }
+}
+
+bool CAtomicFile::FlushesEachFile(Flush flush)
+{
+    return flush == Flush::now;
+}
+
+// A file system is synced through any folder on it, once.
+void SyncFileSystemsOf(const std::vector<fs::path>& files)
+{
+    std::vector<dev_t> synced;
+    for (const fs::path& file : files) {
+        const fs::path folder = FolderOf(file);
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0)
+            throw ErrnoException(errno, FilePathText(folder));
+        if (std::find(synced.begin(), synced.end(), info.st_dev) != synced.end())
+            continue;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            throw ErrnoException(errno, FilePathText(folder));
+        const bool syncedWell = ::syncfs(fd) == 0;
+        const int error = errno;
+        ::close(fd);
+        if (!syncedWell)
+            throw ErrnoException(error, FilePathText(folder));
+        synced.push_back(info.st_dev);
     }
 }

@@ -143,3 +143,10 @@ void CAtomicFile::RemoveTemporaryFilesNow() noexcept
     for (const TemporaryName& entry : g_temporaryNames)
         ::DeleteFileW(entry.name.c_str());
 }
+
+bool CAtomicFile::FlushesEachFile(Flush)
+{
+    return true;
+}
+
+void SyncFileSystemsOf(const std::vector<fs::path>&) {}
