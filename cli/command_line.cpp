@@ -10,6 +10,8 @@
 #include "cli/exit_status.h"
 #include "cli/info_command.h"
 #include "cli/list_command.h"
+#include "cli/move_command.h"
+#include "cli/folder_move.h"
 #include "cli/output.h"
 #include "cli/replace_command.h"
 
@@ -98,7 +100,27 @@ constexpr const char* kCheckFooter =
     "missing; 2 bad usage; 3 a model or another file could not be read, whatever else\n"
     "was found, and with --json it is listed as {\"path\", \"error\"}; 130 stopped.";
 
-constexpr const char* kCommands[] = {"list", "replace", "check", "info"};
+constexpr const char* kMoveFooter =
+    "FROM and TO are folders as references spell them (x\\tag\\addons\\name); / is read as \\,\n"
+    "a leading and a trailing \\ are ignored. A reference moves when its leading folders\n"
+    "are FROM's, whole names only, letter case aside: they become TO as TO is written,\n"
+    "and the rest of the reference and its leading \\ stay. The files searched under each\n"
+    "PATH: models (.p3d: textures, materials, proxies), materials (.rvmat: texture and\n"
+    "surface entries, both forms), configs (config.cpp, *.hpp, *.h, *.inc, model.cfg,\n"
+    "rapified config.bin: every string) and $PBOPREFIX$ files (an addon whose prefix is\n"
+    "FROM or below it gets its prefix moved). A line of a text config where FROM's text\n"
+    "stands outside strings and comments is named on stderr, as a path built by a macro.\n"
+    "The files stay where they are on disk. The move is all or nothing: every file's new\n"
+    "content is written beside it first, and only when every file succeeded are they\n"
+    "renamed into place, one after the other. A file that cannot be read or moved (an\n"
+    "SP3X path that would not fit, a binarized model that holds FROM's text, which it\n"
+    "cannot change) changes nothing at all and is named; exit status 1. With\n"
+    "--leave-binarized such binarized models are named as left behind instead.\n"
+    "--dry-run prints FILE<TAB>KIND<TAB>OLD<TAB>NEW<TAB>COUNT for each path that would\n"
+    "move. A last line on stderr counts the files changed by type, the references moved\n"
+    "and the macro lines left.";
+
+constexpr const char* kCommands[] = {"list", "replace", "check", "info", "move"};
 
 std::string NotEmpty(const std::string& value)
 {
@@ -188,6 +210,24 @@ CLI::App* AddCheck(CLI::App& app, CheckOptions& options, unsigned& codePage)
     return check;
 }
 
+CLI::App* AddMove(CLI::App& app, MoveOptions& options, unsigned& codePage)
+{
+    CLI::App* move = app.add_subcommand("move", "Give an addon a new path in every model, material, config and $PBOPREFIX$ file that names it");
+    AddKinds(*move, options.kinds);
+    move->add_flag("--dry-run", options.dryRun, "print what would move and write nothing");
+    move->add_flag("--leave-binarized", options.leaveBinarized,
+                   "move the rest when binarized models hold FROM, naming each as left behind");
+    move->add_option("--code-page", codePage, kReplaceCodePageHelp)->type_name("N")->check(CodePageNumber);
+    const auto folder = [](const std::string& value) {
+        return FolderOfReferences(value).empty() ? "must name a folder" : std::string();
+    };
+    move->add_option("FROM", options.fromName, "the folder that references name now")->required()->check(folder);
+    move->add_option("TO", options.toName, "the folder they are to name")->required()->check(folder);
+    move->add_option("PATH", options.paths, "files or folders to search")->required()->check(PathNotEmpty);
+    move->footer(kMoveFooter);
+    return move;
+}
+
 CLI::App* AddInfo(CLI::App& app, std::vector<std::string>& paths, unsigned& codePage)
 {
     CLI::App* info = app.add_subcommand(
@@ -230,19 +270,31 @@ std::optional<CCodePage> ModelCodePage(unsigned named)
     return named != 0 ? CCodePage(named) : SystemModelCodePage();
 }
 
-// Turns --from and --to into the bytes that the models hold.
-void EncodeForModels(ReplaceOptions& options, const std::optional<CCodePage>& codePage)
+// Turns texts given as arguments into the bytes that the files hold.
+void EncodeForFiles(std::initializer_list<std::pair<const char*, std::string*>> texts, const std::optional<CCodePage>& codePage)
 {
     if (!codePage)
         return;
-    for (auto [name, text] : {std::pair{"--from", &options.source}, std::pair{"--to", &options.target}}) {
+    for (auto [name, text] : texts) {
         try {
             *text = codePage->FromUtf8(*text);
         } catch (const CCodePageError& e) {
             throw CCodePageError(std::string(name) + ": " + e.what());
         }
     }
-    options.leadBytes = codePage->LeadBytes();
+}
+
+// FROM and TO as references spell folders, differing.
+std::optional<std::string> PrepareMove(MoveOptions& options, const std::optional<CCodePage>& codePage)
+{
+    options.fromName = FolderOfReferences(options.fromName);
+    options.toName = FolderOfReferences(options.toName);
+    if (options.fromName == options.toName)
+        return "move: FROM and TO are the same folder, " + options.fromName;
+    options.from = options.fromName;
+    options.to = options.toName;
+    EncodeForFiles({{"FROM", &options.from}, {"TO", &options.to}}, codePage);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -250,7 +302,7 @@ void EncodeForModels(ReplaceOptions& options, const std::optional<CCodePage>& co
 int RunCommandLine(std::vector<std::string> arguments)
 {
     if (NamesNoCommand(arguments))
-        return BadUsage("unknown command \"" + arguments[0] + "\"; the commands are list, replace, check and info (see --help)");
+        return BadUsage("unknown command \"" + arguments[0] + "\"; the commands are list, replace, check, info and move (see --help)");
     SplitEmptyAttachedValues(arguments);
 
     CLI::App app(kDescription, "veltrane-cli");
@@ -260,11 +312,13 @@ int RunCommandLine(std::vector<std::string> arguments)
     ReplaceOptions replaceOptions;
     CheckOptions checkOptions;
     std::vector<std::string> infoPaths;
+    MoveOptions moveOptions;
     unsigned codePageNumber = 0;
     const CLI::App* list = AddList(app, listOptions, codePageNumber);
     const CLI::App* replace = AddReplace(app, replaceOptions, codePageNumber);
     const CLI::App* check = AddCheck(app, checkOptions, codePageNumber);
     AddInfo(app, infoPaths, codePageNumber);
+    const CLI::App* move = AddMove(app, moveOptions, codePageNumber);
     try {
         std::reverse(arguments.begin(), arguments.end());  // the parser takes them from the back
         app.parse(arguments);
@@ -275,9 +329,15 @@ int RunCommandLine(std::vector<std::string> arguments)
     try {
         const std::optional<CCodePage> codePage = ModelCodePage(codePageNumber);
         SetModelTextCodePage(codePage, codePageNumber != 0);
-        if (replace->parsed())
-            EncodeForModels(replaceOptions, codePage);
+        if (replace->parsed()) {
+            EncodeForFiles({{"--from", &replaceOptions.source}, {"--to", &replaceOptions.target}}, codePage);
+            replaceOptions.leadBytes = codePage ? codePage->LeadBytes() : CLeadByteSet();
+        }
         checkOptions.codePage = codePage;
+        if (move->parsed()) {
+            if (const std::optional<std::string> problem = PrepareMove(moveOptions, codePage))
+                return BadUsage(*problem);
+        }
     } catch (const CCodePageError& e) {
         return BadUsage(e.what());
     }
@@ -287,5 +347,7 @@ int RunCommandLine(std::vector<std::string> arguments)
         return RunReplace(replaceOptions);
     if (check->parsed())
         return RunCheck(checkOptions);
+    if (move->parsed())
+        return RunMove(moveOptions);
     return RunInfo(infoPaths);
 }

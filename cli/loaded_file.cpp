@@ -114,9 +114,14 @@ bool CLoadedFile::ReplaceAllOrNothing(const CPathReplacement& plan)
     return std::visit([&plan](auto& file) { return file.ReplaceAllOrNothing(plan); }, m_file);
 }
 
+void CLoadedFile::Write(CFile& file) const
+{
+    std::visit([&file](const auto& held) { held.Write(file); }, m_file);
+}
+
 void CLoadedFile::Save(const fs::path& target) const
 {
     CAtomicFile file(target);
-    std::visit([&file](const auto& held) { held.Write(file.GetFile()); }, m_file);
+    Write(file.GetFile());
     file.Commit();
 }

@@ -61,6 +61,8 @@ public:
 
     // Carries out a replacement planned on Document(), all or nothing.
     bool ReplaceAllOrNothing(const CPathReplacement& plan);
+    // Writes the whole file at the position of file.
+    void Write(CFile& file) const;
     // Writes the file over target all or nothing.
     void Save(const std::filesystem::path& target) const;
 

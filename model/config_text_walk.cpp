@@ -158,13 +158,13 @@ void CConfigTextWalk::Statements(std::size_t depth)
     }
 }
 
-// class NAME;   class NAME : BASE { ... };
+// class NAME;   class NAME : BASE { ... };   a name may be a macro, NAME(...)
 void CConfigTextWalk::ClassStatement()
 {
-    const Token name = ExpectWord("a class name after class");
+    const std::string_view name = ClassName("a class name after class");
     Token token = Next();
     if (token.Is(':')) {
-        ExpectWord("a base class name after :");
+        ClassName("a base class name after :");
         token = Next();
     }
     if (token.Is(';')) {
@@ -172,9 +172,9 @@ void CConfigTextWalk::ClassStatement()
         return;
     }
     if (!token.Is('{'))
-        Fail("class " + std::string(name.text) + " has neither a body nor a ;", token.start);
+        Fail("class " + std::string(name) + " has neither a body nor a ;", token.start);
     ++m_index.layout.classes;
-    m_classes.emplace_back(name.text);
+    m_classes.emplace_back(name);
     Statements(m_classes.size());
     m_classes.pop_back();
     if (Peek().Is(';'))
@@ -276,6 +276,16 @@ void CConfigTextWalk::Expect(char mark, const char* what)
     const Token token = Next();
     if (!token.Is(mark))
         Fail(std::string("expected ") + what, token.start);
+}
+
+// A class's name, with the arguments of a macro that makes it.
+std::string_view CConfigTextWalk::ClassName(const char* what)
+{
+    const Token name = ExpectWord(what);
+    if (!Peek().Is('('))
+        return name.text;
+    SkipBalanced('(', ')', Next(), name.text);
+    return m_text.substr(name.start, m_position - name.start);
 }
 
 CConfigTextWalk::Token CConfigTextWalk::ExpectWord(const char* what)

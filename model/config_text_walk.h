@@ -47,6 +47,7 @@ private:
     void NoteStringsOfLine(std::size_t start, std::size_t end);
     void Expect(char mark, const char* what);
     Token ExpectWord(const char* what);
+    std::string_view ClassName(const char* what);
     void NoteString(const Token& string, std::string_view entry, bool wholeValue);
     void NoteComment(std::size_t start, std::size_t end);
 
