@@ -432,7 +432,7 @@ TEST_F(CliTest, UnknownCommandIsNamed)
 {
     const test::CliResult result = test::RunCli({"rename", Path("model.p3d")});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "veltrane-cli: unknown command \"rename\"; the commands are list, replace, check and info (see --help)\n");
+    EXPECT_EQ(result.err, "veltrane-cli: unknown command \"rename\"; the commands are list, replace, check, info and move (see --help)\n");
 }
 
 // Texts in the models are bytes of the code page the author wrote them in;
