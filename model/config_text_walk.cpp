@@ -95,13 +95,19 @@ CConfigTextWalk::Token CConfigTextWalk::Next()
     return WordToken();
 }
 
+// What a look ahead steps over is noted when it is stepped over for good.
 CConfigTextWalk::Token CConfigTextWalk::Peek()
 {
     const std::size_t position = m_position;
     const bool lineStart = m_bLineStart;
+    const std::size_t slots = m_index.slots.size();
+    const std::size_t comments = m_index.layout.comments.size();
     const Token token = Next();
     m_position = position;
     m_bLineStart = lineStart;
+    m_index.slots.resize(slots);
+    m_index.layout.places.resize(slots);
+    m_index.layout.comments.resize(comments);
     return token;
 }
 

@@ -314,12 +314,13 @@ TEST(ConfigStrings, EveryStringOfBothFormsIsTaken)
                              "class CfgPatches { class ADDON {\n"
                              "  units[] = {\"a_item\", {\"nested\"}}; author = \"Katalam\"; url = ECSTRING(main,URL);\n"
                              "  MACRO_ADDITEM(x, \"y\"); picture = QPATHTOF(ui\\a.paa); // \"a comment\"\n"
-                             "  model = \"\\x\\a\\m.p3d\"; /* \"another\" */ } ; };\n";
+                             "  model = \"\\x\\a\\m.p3d\"; /* \"another\" */ } ; }\n"
+                             "#include \"second.hpp\"\n";  // read past once, to see whether a ; follows the class
     CConfigFile config;
     config.Load(CopyModelBytes(text, "config.cpp"), "config.cpp", ConfigPaths::everyString);
     EXPECT_EQ(StringsOf(config), (std::vector<std::string>{"#include=\\x\\a\\script_component.hpp", "units=a_item",
                                                            "units=nested", "author=Katalam", "MACRO_ADDITEM=y",
-                                                           "model=\\x\\a\\m.p3d"}));
+                                                           "model=\\x\\a\\m.p3d", "#include=second.hpp"}));
     ASSERT_EQ(config.Layout().comments.size(), 2u);
     EXPECT_EQ(text.substr(config.Layout().comments[0].first, 2), "//");
     EXPECT_EQ(text[config.Layout().comments[1].second - 1], '/');
