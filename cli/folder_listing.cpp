@@ -1,5 +1,6 @@
 #include "cli/folder_listing.h"
 
+#include "cli/folded_name.h"
 #include "framework/file_path.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,7 @@ const CFolderListing::Listing& CFolderListing::List(const fs::path& folder)
         listing.error = e.code();
     }
     for (std::size_t index = 0; index < listing.entries.size(); ++index)
-        listing.byName.emplace(FoldedCase(FilePathText(listing.entries[index].path.filename())), index);
+        listing.byName.emplace(FoldedName(FilePathText(listing.entries[index].path.filename())), index);
     return listing;
 }
 
@@ -24,7 +25,7 @@ std::vector<const FolderEntry*> CFolderListing::Named(const fs::path& folder, st
 {
     const Listing& listing = List(folder);
     std::vector<const FolderEntry*> named;
-    const auto [first, last] = listing.byName.equal_range(FoldedCase(name));
+    const auto [first, last] = listing.byName.equal_range(FoldedName(name));
     for (auto entry = first; entry != last; ++entry)
         named.push_back(&listing.entries[entry->second]);
     return named;

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "cli/file_system.h"
-#include "cli/folded_case.h"
 
 // Reads folders for the command line: each folder from the disk once, the
 // first time it is asked for, however often it is asked for again. Names can
-// be looked up ignoring the case of A to Z, as Windows compares them, on every
+// be looked up ignoring letter case as Windows does (FoldedName), on every
 // system; they compare as FilePathText gives them, UTF-8 on Windows and bytes
 // elsewhere.
 class CFolderListing {
@@ -21,7 +20,7 @@ public:
     struct Listing {
         std::vector<FolderEntry> entries;
         std::error_code error;  // why the folder could not be read; entries is then empty
-        std::multimap<std::string, std::size_t> byName;  // each entry's index by its name, case folded
+        std::multimap<std::string, std::size_t> byName;  // each entry's index by its folded name
     };
 
     const Listing& List(const std::filesystem::path& folder);

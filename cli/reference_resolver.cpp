@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "cli/folded_case.h"
 #include "framework/file_path.h"
 
 namespace fs = std::filesystem;
