@@ -11,7 +11,8 @@
 #include "cli/file_system.h"
 
 // Reads folders for the command line: each folder from the disk once, the
-// first time it is asked for, however often it is asked for again. Names can
+// first time it is asked for, however often it is asked for again and in
+// whatever spelling of its path (each spelling has entries of its own). Names can
 // be looked up ignoring letter case as Windows does (FoldedName), on every
 // system; they compare as FilePathText gives them, UTF-8 on Windows and bytes
 // elsewhere.
@@ -29,5 +30,8 @@ public:
     std::vector<const FolderEntry*> Named(const std::filesystem::path& folder, std::string_view name);
 
 private:
-    std::unordered_map<std::string, Listing> m_listed;  // by the folder's path
+    void Fill(Listing& listing, const std::filesystem::path& folder);
+
+    std::unordered_map<std::string, Listing> m_listed;  // by the folder's path as asked for
+    std::unordered_map<std::string, const Listing*> m_read;  // by the folder's full path: the listing read from the disk
 };
