@@ -8,12 +8,14 @@
 #include "cli/check_command.h"
 #include "cli/code_page.h"
 #include "cli/exit_status.h"
+#include "cli/file_system.h"
 #include "cli/info_command.h"
 #include "cli/list_command.h"
 #include "cli/move_command.h"
 #include "cli/folder_move.h"
 #include "cli/output.h"
 #include "cli/replace_command.h"
+#include "framework/file_path.h"
 
 namespace {
 
@@ -84,21 +86,34 @@ constexpr const char* kReplaceFooter =
     "leaves it out.";
 
 constexpr const char* kCheckFooter =
-    "A reference is a texture or material path, or a proxy's path with .p3d added;\n"
-    "procedural textures (#...) are no files. An addon is a folder that holds a\n"
-    "$PBOPREFIX$ file, whose first line is the addon's prefix; addons are found below\n"
-    "each PATH and ROOT, and above each model (the nearest one names its own addon).\n"
-    "A ROOT is laid out like a P: drive: a\\b\\c.paa is ROOT/a/b/c.paa. A reference\n"
-    "resolves through the addon whose prefix matches the most of its leading folders,\n"
-    "else through each ROOT that holds its first folder; names compare ignoring case.\n"
-    "It is missing when an addon or a ROOT covers it but no file is there, external\n"
-    "when nothing covers it. Each model's lines are STATUS<TAB>KIND<TAB>REFERENCE, the\n"
-    "reference as the model spells it, by kind, then as list sorts; with more than one\n"
-    "model, \"== PATH\" starts the lines of each model that has any. --json prints\n"
-    "{\"models\": [{\"path\", \"references\": [{\"status\", \"kind\", \"reference\"}]}]}.\n"
-    "Exit status: 0 no reference missing (external ones never fail); 1 a reference\n"
-    "missing; 2 bad usage; 3 a model or another file could not be read, whatever else\n"
-    "was found, and with --json it is listed as {\"path\", \"error\"}; 130 stopped.";
+    "A reference is a texture, material or surface path, or a proxy's path with .p3d\n"
+    "added; procedural textures (#...) are no files. The models and materials under\n"
+    "PATH are checked, and then, once each, the materials that they name and that are\n"
+    "found. An addon is a folder that holds a $PBOPREFIX$ file, whose first line is\n"
+    "the addon's prefix (a UTF-8 byte-order mark and a \"prefix=\" before it ignored);\n"
+    "addons are found below each PATH and ROOT, and above each file (the nearest one\n"
+    "is the file's own addon). A ROOT is laid out like a P: drive: a\\b\\c.paa is\n"
+    "ROOT/a/b/c.paa. A reference resolves through the addon whose prefix matches the\n"
+    "most of its leading folders (of addons that share a prefix, the file's own, else\n"
+    "the first in path order), else through each ROOT that holds its first folder.\n"
+    "Names compare ignoring letter case as Windows compares them, references read in\n"
+    "the code page; a texture ending in .paa, .pac, .tga or .png is found by a file\n"
+    "of its name with any of these endings. A reference is missing when an addon or a\n"
+    "ROOT covers it but no file is there; external when nothing covers it (counted in\n"
+    "one line on stderr, listed with --external); invalid when it can name no file: a\n"
+    "texture or material without a folder, a drive letter or network path, proxy: as\n"
+    "a texture, a character that no Windows file name may hold. Each file's lines are\n"
+    "STATUS<TAB>KIND<TAB>REFERENCE, the reference as the file spells it, by kind, then\n"
+    "as list sorts; an invalid one adds <TAB>REASON, and a missing or external one\n"
+    "<TAB>SUGGESTION when files of its name lie in exactly one folder of the addons\n"
+    "and ROOTs: the reference that finds them. With more than one file, \"== PATH\"\n"
+    "starts the lines of each file that has any, as it does for every material named\n"
+    "by a model. --json prints {\"models\": [{\"path\", \"references\": [{\"status\",\n"
+    "\"kind\", \"reference\", and \"reason\" or \"suggestion\"}]}], \"materials\": [...]}.\n"
+    "Exit status: 0 no reference missing or invalid (external ones never fail); 1 a\n"
+    "reference missing or invalid; 2 bad usage; 3 a model, a material or a $PBOPREFIX$\n"
+    "could not be read, whatever else was found, and with --json such a model or\n"
+    "material is listed as {\"path\", \"error\"}; 130 stopped.";
 
 constexpr const char* kMoveFooter =
     "FROM and TO are folders as references spell them (x\\tag\\addons\\name); / is read as \\,\n"
@@ -157,6 +172,15 @@ std::string CodePageNumber(const std::string& value)
                : "the code page must be a number from 1 to 65535 (1252, 1251, 932...), not \"" + value + "\"";
 }
 
+// A folder that is there, in any spelling that the file functions take.
+std::string ExistingFolder(const std::string& value)
+{
+    const std::optional<FileFacts> facts = FactsOf(FilePathFromText(value));
+    if (!facts)
+        return "no folder is there: " + value;
+    return facts->kind == FileKind::folder ? "" : "is not a folder: " + value;
+}
+
 std::string PathNotEmpty(const std::string& value)
 {
     return value.empty() ? "a model file or a folder, not an empty name" : "";
@@ -198,13 +222,13 @@ CLI::App* AddReplace(CLI::App& app, ReplaceOptions& options, unsigned& codePage)
 
 CLI::App* AddCheck(CLI::App& app, CheckOptions& options, unsigned& codePage)
 {
-    CLI::App* check = app.add_subcommand("check", "Tell which references of each model point at no file");
+    CLI::App* check = app.add_subcommand("check", "Tell which references of each model and material point at no file");
     check->add_option("--root", options.roots, "a folder laid out like a P: drive; may be given more than once")
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory);
+        ->check(ExistingFolder);
     AddKinds(*check, options.kinds);
     check->add_flag("--external", options.external, "list the references that nothing covers too");
-    check->add_flag("--json", options.json, "one JSON document for all models");
+    check->add_flag("--json", options.json, "one JSON document for all models and materials");
     AddCommon(*check, options.paths, codePage, kCheckCodePageHelp);
     check->footer(kCheckFooter);
     return check;

@@ -87,7 +87,12 @@ CFileBatch::CFileBatch(const std::vector<std::string>& arguments, FileTypes type
 
 std::string CFileBatch::BlockHeader(const fs::path& path) const
 {
-    return HasSeveralFiles() ? "== " + FilePathText(path) + "\n" : std::string();
+    return HasSeveralFiles() ? Header(path) : std::string();
+}
+
+std::string CFileBatch::Header(const fs::path& path)
+{
+    return "== " + FilePathText(path) + "\n";
 }
 
 BatchResult CFileBatch::Run(const Step& step, unsigned threads, const FailureNote& noteFailure) const

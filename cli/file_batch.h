@@ -39,11 +39,15 @@ public:
     // read too is read from the disk once.
     CFileBatch(const std::vector<std::string>& arguments, FileTypes types, CFolderListing& listing)
         : m_types(types), m_found(FindFiles(arguments, types, listing)) {}
+    // The files given, found by other means than arguments.
+    explicit CFileBatch(std::vector<FoundFile> files) : m_types(kModelsAndMaterials) { m_found.files = std::move(files); }
 
     const std::vector<FoundFile>& Files() const { return m_found.files; }
     bool HasSeveralFiles() const { return m_found.files.size() > 1; }
     // The line that starts a file's block of output when there are several.
     std::string BlockHeader(const std::filesystem::path& path) const;
+    // That line, "== PATH".
+    static std::string Header(const std::filesystem::path& path);
 
     // With threads, the step runs on that many files at once, and may then
     // change nothing but its file; the output keeps the order of the files.

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "cli/file_system.h"
-#include "cli/folded_case.h"
 
 // Reads folders for the command line: each folder from the disk once, the
-// first time it is asked for, however often it is asked for again. Names can
-// be looked up ignoring the case of A to Z, as Windows compares them, on every
+// first time it is asked for, however often it is asked for again and in
+// whatever spelling of its path (each spelling has entries of its own). Names can
+// be looked up ignoring letter case as Windows does (FoldedName), on every
 // system; they compare as FilePathText gives them, UTF-8 on Windows and bytes
 // elsewhere.
 class CFolderListing {
@@ -21,7 +21,7 @@ public:
     struct Listing {
         std::vector<FolderEntry> entries;
         std::error_code error;  // why the folder could not be read; entries is then empty
-        std::multimap<std::string, std::size_t> byName;  // each entry's index by its name, case folded
+        std::multimap<std::string, std::size_t> byName;  // each entry's index by its folded name
     };
 
     const Listing& List(const std::filesystem::path& folder);
@@ -30,5 +30,8 @@ public:
     std::vector<const FolderEntry*> Named(const std::filesystem::path& folder, std::string_view name);
 
 private:
-    std::unordered_map<std::string, Listing> m_listed;  // by the folder's path
+    void Fill(Listing& listing, const std::filesystem::path& folder);
+
+    std::unordered_map<std::string, Listing> m_listed;  // by the folder's path as asked for
+    std::unordered_map<std::string, const Listing*> m_read;  // by the folder's full path: the listing read from the disk
 };

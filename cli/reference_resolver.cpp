@@ -1,142 +1,77 @@
 #include "cli/reference_resolver.h"
 
 #include <algorithm>
-#include <fstream>
+#include <array>
 
-#include "framework/file_path.h"
+#include "cli/folded_name.h"
+#include "cli/reference_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPrefixFile = "$PBOPREFIX$";
+constexpr std::array<std::string_view, 4> kImageExtensions = {".paa", ".pac", ".tga", ".png"};
 
-// The names in path that backslashes or slashes part, without empty ones:
-// a leading backslash, for one, is ignored.
-std::vector<std::string> Names(std::string_view path)
+std::string MatchKey(const std::vector<std::string>& names, NameMatch match)
 {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    for (std::size_t at = 0; at <= path.size(); ++at) {
-        if (at == path.size() || path[at] == '\\' || path[at] == '/') {
-            if (at > start)
-                names.emplace_back(path.substr(start, at - start));
-            start = at + 1;
-        }
-    }
-    return names;
-}
-
-// names[0, count) read as names are compared, joined by backslashes.
-std::string Key(const std::vector<std::string>& names, std::size_t count)
-{
-    std::string key;
-    for (std::size_t i = 0; i < count; ++i)
-        (key += FoldedCase(names[i])) += '\\';
-    return key;
-}
-
-// The prefix a $PBOPREFIX$ file gives: its first line, trimmed. The form
-// "prefix=..." of some tools is taken as well.
-std::string PrefixOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    const std::size_t last = line.find_last_not_of(" \t\r");
-    line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
-    if (FoldedCase(line.substr(0, 7)) == "prefix=")
-        line.erase(0, 7);
-    return line;
-}
-
-fs::path Absolute(const fs::path& path)
-{
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    return (error ? path : absolute).lexically_normal();
-}
-
-// The folder that holds folder; past the top of a relative path, a full one.
-fs::path Parent(const fs::path& folder)
-{
-    const fs::path parent = folder.parent_path();
-    return parent.empty() || parent == folder ? Absolute(folder).parent_path() : parent;
+    return (match == NameMatch::exact ? "=" : "~") + NamesKey(names, names.size());
 }
 
 }  // namespace
 
-CReferenceResolver::CReferenceResolver(CFolderListing& listing, std::vector<fs::path> roots)
-    : m_listing(listing), m_roots(std::move(roots))
+std::vector<std::string> NameVariants(const std::string& name, NameMatch match)
 {
-}
-
-void CReferenceResolver::AddAddonsBelow(const fs::path& folder)
-{
-    for (const FolderEntry& entry : m_listing.List(folder).entries) {
-        if (entry.kind == FileKind::folder && !entry.link)
-            AddAddonsBelow(entry.path);
+    std::vector<std::string> variants = {name};
+    const std::size_t dot = name.rfind('.');
+    if (match == NameMatch::exact || dot == std::string::npos)
+        return variants;
+    const std::string extension = FoldedName(name.substr(dot));
+    const bool image = std::any_of(kImageExtensions.begin(), kImageExtensions.end(),
+                                   [&](std::string_view known) { return FoldedName(known) == extension; });
+    if (!image)
+        return variants;
+    for (const std::string_view known : kImageExtensions) {
+        if (FoldedName(known) != extension)
+            variants.push_back(name.substr(0, dot) + std::string(known));
     }
-    for (const FolderEntry* prefix : m_listing.Named(folder, kPrefixFile)) {
-        if (prefix->kind == FileKind::regular)
-            AddAddon(folder, prefix->path);
-    }
+    return variants;
 }
 
-// The folders are taken as named first, as the search for models read them,
-// and above the last of those as full paths.
-void CReferenceResolver::AddAddonAbove(const fs::path& folder)
+CReferenceResolver::CReferenceResolver(CFolderListing& listing, CAddonSet& addons, std::vector<fs::path> roots)
+    : m_listing(listing), m_addons(addons), m_roots(std::move(roots))
 {
-    for (fs::path at = folder.empty() ? fs::path(".") : folder;; at = Parent(at)) {
-        if (!m_searchedAbove.insert(FilePathText(at)).second)
-            return;  // searched from here up already
-        const std::vector<const FolderEntry*> named = m_listing.Named(at, kPrefixFile);
-        const auto prefix = std::find_if(named.begin(), named.end(),
-                                         [](const FolderEntry* entry) { return entry->kind == FileKind::regular; });
-        if (prefix != named.end()) {
-            AddAddon(at, (*prefix)->path);
-            return;
-        }
-        if (at == at.parent_path())
-            return;
-    }
 }
 
-void CReferenceResolver::AddAddon(const fs::path& folder, const fs::path& prefixFile)
+Resolution CReferenceResolver::Resolve(const std::vector<std::string>& names, NameMatch match, const Addon* own)
 {
-    const fs::path absolute = Absolute(folder);
-    if (!m_addonFolders.insert(FilePathText(absolute)).second)
-        return;
-    const std::vector<std::string> prefix = Names(PrefixOf(prefixFile));
-    if (prefix.empty())
-        return;
-    m_addons[Key(prefix, prefix.size())].push_back(absolute);
-    m_longestPrefix = std::max(m_longestPrefix, prefix.size());
-    m_resolved.clear();  // an addon found later may cover what was resolved before
-}
-
-ReferenceStatus CReferenceResolver::Resolve(std::string_view reference)
-{
-    const std::vector<std::string> names = Names(reference);
-    const std::string key = Key(names, names.size());
-    const auto [resolved, added] = m_resolved.try_emplace(key, ReferenceStatus::external);
+    ForgetIfAddonsChanged();
+    const std::string key = MatchKey(names, match);
+    auto cached = m_resolved.find(key);
+    if (cached == m_resolved.end())
+        cached = m_resolved.emplace(key, ResolveAnew(names, match, nullptr)).first;
+    if (!cached->second.ownFirst)
+        return cached->second.resolution;
+    const auto [forOwn, added] = m_resolvedForOwn.try_emplace({own, key});
     if (added)
-        resolved->second = ResolveAnew(names);
-    return resolved->second;
+        forOwn->second = ResolveAnew(names, match, own).resolution;
+    return forOwn->second;
 }
 
-// Only whole folders match a prefix or a root; a name with no folder matches none.
-ReferenceStatus CReferenceResolver::ResolveAnew(const std::vector<std::string>& names)
+void CReferenceResolver::ForgetIfAddonsChanged()
 {
-    for (std::size_t folders = std::min(m_longestPrefix, names.size() - std::min<std::size_t>(names.size(), 1));
-         folders > 0; --folders) {
-        const auto addons = m_addons.find(Key(names, folders));
-        if (addons == m_addons.end())
-            continue;
-        const bool present = std::any_of(addons->second.begin(), addons->second.end(),
-                                         [&](const fs::path& addon) { return FileExists(addon, names, folders); });
-        return present ? ReferenceStatus::present : ReferenceStatus::missing;
+    if (m_addons.Generation() == m_nAddonGeneration)
+        return;
+    m_nAddonGeneration = m_addons.Generation();
+    m_resolved.clear();
+    m_resolvedForOwn.clear();
+}
+
+CReferenceResolver::Resolved CReferenceResolver::ResolveAnew(const std::vector<std::string>& names, NameMatch match,
+                                                             const Addon* own)
+{
+    if (const std::optional<CAddonSet::Cover> cover = m_addons.Covering(names, own)) {
+        const std::optional<fs::path> file = FileBelow(cover->addon->folder, names, cover->folders, match);
+        return {{file ? ReferenceStatus::present : ReferenceStatus::missing, file.value_or(fs::path())}, cover->shared};
     }
     bool covered = false;
     for (const fs::path& root : m_roots) {
@@ -144,20 +79,32 @@ ReferenceStatus CReferenceResolver::ResolveAnew(const std::vector<std::string>& 
         if (std::none_of(first.begin(), first.end(), [](const FolderEntry* entry) { return entry->kind == FileKind::folder; }))
             continue;
         covered = true;
-        if (FileExists(root, names, 0))
-            return ReferenceStatus::present;
+        if (const std::optional<fs::path> file = FileBelow(root, names, 0, match))
+            return {{ReferenceStatus::present, *file}, false};
     }
-    return covered ? ReferenceStatus::missing : ReferenceStatus::external;
+    return {{covered ? ReferenceStatus::missing : ReferenceStatus::external, fs::path()}, false};
 }
 
-// Whether folder holds the file that names[next, end) lead to, folder by
-// folder, through any of the names that differ in case only.
-bool CReferenceResolver::FileExists(const fs::path& folder, const std::vector<std::string>& names, std::size_t next)
+// The file that names[next, end) lead to in folder, folder by folder,
+// through any of the names that differ in case only; the last name in the
+// order of its variants.
+std::optional<fs::path> CReferenceResolver::FileBelow(const fs::path& folder, const std::vector<std::string>& names,
+                                                      std::size_t next, NameMatch match)
 {
-    const bool file = next + 1 == names.size();
-    const std::vector<const FolderEntry*> named = m_listing.Named(folder, names[next]);
-    return std::any_of(named.begin(), named.end(), [&](const FolderEntry* entry) {
-        return file ? entry->kind == FileKind::regular
-                    : entry->kind == FileKind::folder && FileExists(entry->path, names, next + 1);
-    });
+    if (next + 1 == names.size()) {
+        for (const std::string& variant : NameVariants(names[next], match)) {
+            for (const FolderEntry* entry : m_listing.Named(folder, variant)) {
+                if (entry->kind == FileKind::regular)
+                    return entry->path;
+            }
+        }
+        return std::nullopt;
+    }
+    for (const FolderEntry* entry : m_listing.Named(folder, names[next])) {
+        if (entry->kind != FileKind::folder)
+            continue;
+        if (std::optional<fs::path> file = FileBelow(entry->path, names, next + 1, match))
+            return file;
+    }
+    return std::nullopt;
 }

@@ -2,51 +2,75 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "cli/addon_set.h"
 #include "cli/folder_listing.h"
 
-// How a reference of a model stands against the files on the disk.
+// How a reference stands against the files on the disk.
 enum class ReferenceStatus {
     present,   // an addon or a root covers it, and the file is there
     missing,   // an addon or a root covers it, but no file is there
     external,  // nothing covers it, such as the game's own data
+    invalid,   // it can name no file in the game (InvalidityOf)
 };
 
-// Resolves references (a texture's, a material's or a proxy model's path) as
-// the game looks them up: through the addon whose prefix matches the most of
-// their leading folders, else through the roots laid out like a P: drive
-// that hold a folder named as their first folder. An addon is a folder that
-// holds a $PBOPREFIX$ file; its first line is the addon's prefix. Names are
-// compared ignoring the case of A to Z; references are UTF-8, separated by
-// backslashes (slashes are taken as well).
+// How the last name of a reference finds its file.
+enum class NameMatch {
+    exact,
+    // A texture: the packing tools convert the images, and the game loads
+    // x.paa for x.tga, so a name ending in .paa, .pac, .tga or .png is found
+    // by a file of the same name with any of these endings.
+    anyImageExtension,
+};
+
+struct Resolution {
+    ReferenceStatus status;
+    std::filesystem::path file;  // of a present reference, the file that it finds
+};
+
+// Resolves references (a texture's, a material's, a surface's or a proxy
+// model's path, as names) as the game looks them up: through the addon that
+// covers them (CAddonSet::Covering), else through the roots laid out like a
+// P: drive that hold a folder named as their first folder. Names compare as
+// Windows compares them (FoldedName). Each reference is resolved once.
 class CReferenceResolver {
 public:
-    CReferenceResolver(CFolderListing& listing, std::vector<std::filesystem::path> roots);
+    // roots: full names (FullFilePath).
+    CReferenceResolver(CFolderListing& listing, CAddonSet& addons, std::vector<std::filesystem::path> roots);
 
-    // Takes in every addon in folder and below it (links are not followed).
-    void AddAddonsBelow(const std::filesystem::path& folder);
-    // Takes in the addon a model in folder belongs to: the nearest folder at
-    // or above it that holds a $PBOPREFIX$ file.
-    void AddAddonAbove(const std::filesystem::path& folder);
+    // own: the addon of the file that holds the reference, which serves it
+    // where addons share a prefix.
+    Resolution Resolve(const std::vector<std::string>& names, NameMatch match, const Addon* own);
 
-    ReferenceStatus Resolve(std::string_view reference);
+    const std::vector<std::filesystem::path>& Roots() const { return m_roots; }
 
 private:
-    ReferenceStatus ResolveAnew(const std::vector<std::string>& folders);
-    bool FileExists(const std::filesystem::path& folder, const std::vector<std::string>& names, std::size_t next);
-    void AddAddon(const std::filesystem::path& folder, const std::filesystem::path& prefixFile);
+    struct Resolved {
+        Resolution resolution;
+        bool ownFirst;  // the covering prefix is shared: the result holds for files of its first addon only
+    };
+
+    Resolved ResolveAnew(const std::vector<std::string>& names, NameMatch match, const Addon* own);
+    std::optional<std::filesystem::path> FileBelow(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                                                   std::size_t next, NameMatch match);
+    void ForgetIfAddonsChanged();
 
     CFolderListing& m_listing;
+    CAddonSet& m_addons;
     std::vector<std::filesystem::path> m_roots;
-    // Addon folders by their prefix, read as names are compared.
-    std::unordered_map<std::string, std::vector<std::filesystem::path>> m_addons;
-    std::unordered_set<std::string> m_addonFolders;
-    std::unordered_set<std::string> m_searchedAbove;  // folders whose addon has been looked for
-    std::size_t m_longestPrefix = 0;                   // in folders
-    std::unordered_map<std::string, ReferenceStatus> m_resolved;  // by reference, read as names are compared
+    std::size_t m_nAddonGeneration = 0;
+    // By the match and NamesKey; for a shared prefix, as its first addon sees it.
+    std::unordered_map<std::string, Resolved> m_resolved;
+    // For shared prefixes, by the file's own addon, the match and NamesKey.
+    std::map<std::pair<const Addon*, std::string>, Resolution> m_resolvedForOwn;
 };
+
+// The names that a reference's last name may take on the disk under match,
+// the name itself first.
+std::vector<std::string> NameVariants(const std::string& name, NameMatch match);

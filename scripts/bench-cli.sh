@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Times veltrane-cli over a generated addon of 10,000 models (about 1 GB) with
-# a warm page cache, side by side with reading the same files (cat of all of
-# them to /dev/null), and prints the ratios. Targets: list <= 1.5 x cat,
-# replace --in-place <= 3 x cat, check <= 2 x list. A copy of the folder flushed to the disk shows
+# Times veltrane-cli over a generated addon of 10,000 models (about 1 GB) and
+# 10,000 materials with a warm page cache, side by side with reading the same
+# files (cat of all of them to /dev/null), and prints the ratios. Targets:
+# list <= 1.5 x cat, replace --in-place <= 3 x cat, check <= 2 x list (both of
+# the whole tree, models and materials). A copy of the folder flushed to the disk shows
 # what the disk alone needs to take every model's bytes. Each timing is the
 # best of RUNS runs.
 # Usage: scripts/bench-cli.sh [COUNT]   (RUNS=5, TMPDIR=/tmp by default)
@@ -27,17 +28,19 @@ if [ "$available" -lt "$needed" ]; then
   exit 1
 fi
 
-echo "generating $count models in $work"
+echo "generating $count models and $count materials in $work"
 $build/cli/tests/make_bench_addon "$work/addon" "$count"
-echo "$(du -sh "$work/addon" | cut -f1) in $(find "$work/addon" -name '*.p3d' | wc -l) models"
+echo "$(du -sh "$work/addon" | cut -f1) in $(find "$work/addon" -name '*.p3d' | wc -l) models and" \
+  "$(find "$work/addon" -name '*.rvmat' | wc -l) materials"
 
 # What rewriting every model durably costs the disk at least: a copy of the
 # folder, flushed to the device once at the end.
 copy_all() { rm -rf "$work/copy"; cp -r "$work/addon" "$work/copy"; sync; }
-read_all() { find "$work/addon" -name '*.p3d' -print0 | xargs -0 cat >/dev/null; }
+read_all() { find "$work/addon" \( -name '*.p3d' -o -name '*.rvmat' \) -print0 | xargs -0 cat >/dev/null; }
 list_all() { "$cli" list "$work/addon" >/dev/null; }
-# Half the textures are missing: check fails, as it should.
-check_all() { "$cli" check "$work/addon" >/dev/null || true; }
+# Half the textures are missing: check fails, as it should, and counts the
+# base game's textures in a line on stderr.
+check_all() { "$cli" check "$work/addon" >/dev/null 2>&1 || true; }
 dry_run_all() { "$cli" replace --quiet --dry-run --from 'data\' --to 'myaddon\data\' --in-place "$work/addon" >/dev/null; }
 # Alternating source and target, so that every run changes every file.
 replace_run=0
@@ -75,8 +78,8 @@ copy_time=$(best_of copy_all)
 
 report() { awk -v n="$1" -v t="$2" -v c="$cat_time" -v target="$3" \
   'BEGIN { printf "%-34s %8.3f s  %5.2f x cat%s\n", n, t, t / c, target == "" ? "" : "  (target <= " target " x)" }'; }
-echo "best of $runs runs, $count models:"
-report "cat of all models to /dev/null" "$cat_time" ""
+echo "best of $runs runs, $count models and $count materials:"
+report "cat of all files to /dev/null" "$cat_time" ""
 report "list of the folder" "$list_time" 1.5
 report "check of the folder" "$check_time" ""
 awk -v k="$check_time" -v l="$list_time" 'BEGIN { printf "check / list: %.2f  (target <= 2)\n", k / l }'

@@ -1,6 +1,9 @@
-// Writes an addon of generated models for timing veltrane-cli: COUNT models
-// of about 100 KB each, a hundred to a folder, every texture path under data\,
-// the addon's prefix. Of the textures the models name, every other one is there.
+// Writes an addon of generated models and materials for timing veltrane-cli:
+// COUNT models of about 100 KB each and COUNT text materials of about 1 KB,
+// a hundred to a folder, every path under data\, the addon's prefix, but for
+// the base game's textures that materials name. Of the textures the models
+// and materials name, every other one is there; the materials name them as
+// .tga as well, found as .paa.
 // Usage: make_bench_addon FOLDER COUNT
 #include <filesystem>
 #include <fstream>
@@ -32,6 +35,25 @@ sp3x::Model BenchModel(int model)
     return sp3x::Model{{VisualLod(400, 640, model, 1.0f), VisualLod(100, 160, model, 2.0f), geometry}};
 }
 
+// A material of the Super shader as a 3D program writes it: colours, a
+// stage per texture, the base game's thermal texture, a surface.
+std::string BenchMaterial(int material)
+{
+    const std::string texture = "data\\m" + std::to_string(material % 97) + "_tex";
+    std::string text = "ambient[]={1,1,1,1};\r\ndiffuse[]={1,1,1,1};\r\nforcedDiffuse[]={0,0,0,0};\r\n"
+                       "emmisive[]={0,0,0,1};\r\nspecular[]={0.05,0.05,0.05,1};\r\nspecularPower=50;\r\n"
+                       "PixelShaderID=\"Super\";\r\nVertexShaderID=\"Super\";\r\n"
+                       "surfaceInfo=\"data\\wood.bisurf\";\r\n"
+                       "class StageTI\r\n{\r\n\ttexture=\"a3\\data_f\\default_ti_ca.paa\";\r\n};\r\n";
+    const std::string stages[] = {texture + "0.paa", texture + "1.tga", "#(argb,8,8,3)color(0.5,0.5,0.5,1,DT)", texture + "2.paa"};
+    for (int stage = 0; stage < 4; ++stage) {
+        text += "class Stage" + std::to_string(stage + 1) + "\r\n{\r\n\ttexture=\"" + stages[stage] +
+                "\";\r\n\tuvSource=\"tex\";\r\n\tclass uvTransform\r\n\t{\r\n\t\taside[]={1,0,0};\r\n"
+                "\t\tup[]={0,1,0};\r\n\t\tdir[]={0,0,0};\r\n\t\tpos[]={0,0,0};\r\n\t};\r\n};\r\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -47,7 +69,13 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(subfolder);
         std::ofstream(subfolder / ("model" + std::to_string(model) + ".p3d"), std::ios::binary) << sp3x::Build(BenchModel(model));
     }
+    for (int material = 0; material < count; ++material) {
+        const std::filesystem::path subfolder = folder / ("materials" + std::to_string(material / 100));
+        std::filesystem::create_directories(subfolder);
+        std::ofstream(subfolder / ("material" + std::to_string(material) + ".rvmat"), std::ios::binary) << BenchMaterial(material);
+    }
     std::ofstream(folder / "$PBOPREFIX$") << "data\n";
+    std::ofstream(folder / "wood.bisurf");
     for (int model = 0; model < 97; model += 2) {
         for (int texture = 0; texture < 8; ++texture)
             std::ofstream(folder / ("m" + std::to_string(model) + "_tex" + std::to_string(texture) + ".paa"));
