@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "cli/file_system.h"
-#include "cli/folded_case.h"
 #include "cli/output.h"
 #include "cli/reference_text.h"
 #include "framework/file.h"
 #include "framework/file_path.h"
+#include "model/model_format_exception.h"
+#include "model/prefix_file.h"
 
 namespace fs = std::filesystem;
 
@@ -26,43 +27,25 @@ std::string FailureLine(const fs::path& file, const std::string& reason)
     return FilePathText(file) + ": " + reason + "\n";
 }
 
-// The first line of text, without the spaces, tabs and CR around it.
-std::string FirstLine(std::string_view text)
-{
-    text = text.substr(0, text.find('\n'));
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return std::string();
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r") - first + 1));
-}
-
-// The start of the file: its first line is the prefix, which is never long.
-std::string StartOf(const fs::path& file)
-{
-    CFile input;
-    CFileException error;
-    if (!input.Open(file, CFile::modeRead | CFile::shareDenyWrite, &error))
-        throw error;
-    std::string start(4096, '\0');
-    start.resize(input.Read(start.data(), static_cast<std::uint32_t>(start.size())));
-    return start;
-}
-
 PrefixReading ReadPrefix(const fs::path& file)
 {
-    std::string start;
+    CPrefixFile prefixFile;
     try {
-        start = StartOf(file);
+        CFile input;
+        CFileException error;
+        if (!input.Open(file, CFile::modeRead | CFile::shareDenyWrite, &error))
+            throw error;
+        prefixFile.Load(input);
     } catch (const CFileException& e) {
-        return {{}, e.GetErrorMessage().Str() + "\n"};
+        return {{}, e.GetErrorMessage().Str() + "\n"};  // the message names the file
+    } catch (const CModelFormatException& e) {
+        return {{}, FailureLine(file, e.GetProblem())};
     }
+    const CPathDocument& document = prefixFile.Document();
+    const std::string_view start(document.Data(), static_cast<std::size_t>(document.Size()));
     if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
         return {{}, FailureLine(file, "is UTF-16 text; an addon's prefix is read as UTF-8, so save it as UTF-8")};
-    if (start.starts_with("\xEF\xBB\xBF"))
-        start.erase(0, 3);
-    std::string prefix = FirstLine(start);
-    if (FoldedCase(prefix.substr(0, 7)) == "prefix=")
-        prefix = FirstLine(prefix.substr(7));
+    std::string prefix(prefixFile.Prefix());
     if (ReferenceNames(prefix).empty())
         return {{}, FailureLine(file, "names no prefix: its first line is empty")};
     return {prefix, {}};
