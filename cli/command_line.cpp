@@ -361,6 +361,7 @@ int RunCommandLine(std::vector<std::string> arguments)
         if (move->parsed()) {
             if (const std::optional<std::string> problem = PrepareMove(moveOptions, codePage))
                 return BadUsage(*problem);
+            moveOptions.codePage = codePage;
         }
     } catch (const CCodePageError& e) {
         return BadUsage(e.what());

@@ -12,6 +12,7 @@
 #include "cli/file_batch.h"
 #include "cli/file_system.h"
 #include "cli/folder_listing.h"
+#include "cli/folded_name.h"
 #include "cli/folder_move.h"
 #include "cli/output.h"
 #include "cli/refusal_text.h"
@@ -35,9 +36,14 @@ constexpr unsigned kWritingThreads = sizeof(void*) >= 8 ? 16 : 4;
 
 constexpr const char* kNothingChanged = "move: nothing was changed\n";
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b)
+// Names compare as check compares them: read in the files' code page, letter case aside.
+SameName SameNameAsCheckCompares(const std::optional<CCodePage>& codePage)
 {
-    return EqualIgnoringAsciiCase(a, b);
+    return [codePage](std::string_view a, std::string_view b) {
+        if (!codePage)
+            return FoldedName(a) == FoldedName(b);
+        return FoldedName(codePage->ToUtf8(a)) == FoldedName(codePage->ToUtf8(b));
+    };
 }
 
 // Where text holds needle, letter case of A-Z aside, from start on; npos when nowhere.
@@ -106,7 +112,10 @@ std::optional<fs::path> FolderAbove(const std::vector<fs::path>& folders, const 
 
 class CMove {
 public:
-    explicit CMove(const MoveOptions& options) : m_options(options), m_rule(options.from, options.to, SameNameIgnoringCase) {}
+    explicit CMove(const MoveOptions& options)
+        : m_options(options), m_rule(options.from, options.to, SameNameAsCheckCompares(options.codePage))
+    {
+    }
 
     // Plans the move of one file and, unless it is a dry run, writes its new
     // content beside it, to be renamed into place once every file is ready.

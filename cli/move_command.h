@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/code_page.h"
 #include "model/path_kind.h"
 
 struct MoveOptions {
@@ -13,6 +15,7 @@ struct MoveOptions {
     PathKinds kinds = PathKinds::All();
     bool dryRun = false;
     bool leaveBinarized = false;
+    std::optional<CCodePage> codePage;  // of the files' texts, to compare their names as check does
     std::vector<std::string> paths;
 };
 

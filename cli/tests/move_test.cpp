@@ -203,3 +203,16 @@ TEST_F(MoveTest, StopBetweenWritingAndRenamingChangesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Letter case is ignored for every letter, as check ignores it, in the code page of the files.
+TEST_F(MoveTest, FoldersMatchIgnoringLetterCaseOfEveryLetter)
+{
+    const std::string model = Write("P/m.p3d", test::Model({{"X\\CAF\xC9\\a.paa", "x\\cafe\\b.paa"}}));  // in code page 1252
+    const test::CliResult result = test::RunCli({"move", "--code-page", "1252", "x\\Caf\xC3\xA9", "y", Path("P")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(test::ReadBytes(model), test::Model({{"y\\a.paa", "x\\cafe\\b.paa"}}));
+}
+
+}  // namespace
