@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Times veltrane-cli over a generated addon of 10,000 models (about 1 GB) and
-# 10,000 materials with a warm page cache, side by side with reading the same
-# files (cat of all of them to /dev/null), and prints the ratios. Targets:
-# list <= 1.5 x cat, replace --in-place <= 3 x cat, check <= 2 x list (both of
-# the whole tree, models and materials). A copy of the folder flushed to the disk shows
-# what the disk alone needs to take every model's bytes. Each timing is the
-# best of RUNS runs.
+# Times veltrane-cli over a generated addon of 10,000 models (about 1 GB),
+# 10,000 materials and a config per hundred models, with a warm page cache,
+# side by side with the floor each figure has in the same run, and prints one
+# table of ratios: list and replace --dry-run against reading the same files
+# (cat of all of them to /dev/null), check against list, and the commands
+# that write every file durably (replace --in-place, move) against a copy of
+# the folder flushed to the disk once, the least any durable rewrite of those
+# bytes costs. Each timing is the best of RUNS runs.
 # Usage: scripts/bench-cli.sh [COUNT]   (RUNS=5, TMPDIR=/tmp by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,8 +31,8 @@ fi
 
 echo "generating $count models and $count materials in $work"
 $build/cli/tests/make_bench_addon "$work/addon" "$count"
-echo "$(du -sh "$work/addon" | cut -f1) in $(find "$work/addon" -name '*.p3d' | wc -l) models and" \
-  "$(find "$work/addon" -name '*.rvmat' | wc -l) materials"
+echo "$(du -sh "$work/addon" | cut -f1) in $(find "$work/addon" -name '*.p3d' | wc -l) models," \
+  "$(find "$work/addon" -name '*.rvmat' | wc -l) materials and $(find "$work/addon" -name 'config.cpp' | wc -l) configs"
 
 # What rewriting every model durably costs the disk at least: a copy of the
 # folder, flushed to the device once at the end.
@@ -42,13 +43,20 @@ list_all() { "$cli" list "$work/addon" >/dev/null; }
 # base game's textures in a line on stderr.
 check_all() { "$cli" check "$work/addon" >/dev/null 2>&1 || true; }
 dry_run_all() { "$cli" replace --quiet --dry-run --from 'data\' --to 'myaddon\data\' --in-place "$work/addon" >/dev/null; }
-# Alternating source and target, so that every run changes every file.
-replace_run=0
+# Alternating source and target, so that every run changes every file: the
+# paths lie under data\ or under myaddon\data\, as the file "moved" tells.
 replace_all() {
-  if [ $((replace_run++ % 2)) -eq 0 ]; then
-    "$cli" replace --quiet --from 'data\' --to 'myaddon\data\' --in-place "$work/addon"
+  if [ -e "$work/moved" ]; then
+    "$cli" replace --quiet --from 'myaddon\data\' --to 'data\' --in-place "$work/addon" && rm "$work/moved"
   else
-    "$cli" replace --quiet --from 'myaddon\data\' --to 'data\' --in-place "$work/addon"
+    "$cli" replace --quiet --from 'data\' --to 'myaddon\data\' --in-place "$work/addon" && touch "$work/moved"
+  fi
+}
+move_all() {
+  if [ -e "$work/moved" ]; then
+    "$cli" move 'myaddon\data' data "$work/addon" 2>/dev/null && rm "$work/moved"
+  else
+    "$cli" move data 'myaddon\data' "$work/addon" 2>/dev/null && touch "$work/moved"
   fi
 }
 
@@ -74,16 +82,22 @@ list_time=$(best_of list_all)
 check_time=$(best_of check_all)
 dry_run_time=$(best_of dry_run_all)
 replace_time=$(best_of replace_all)
+[ ! -e "$work/moved" ] || replace_all  # back under data\, where move expects them
+move_time=$(best_of move_all)
 copy_time=$(best_of copy_all)
 
-report() { awk -v n="$1" -v t="$2" -v c="$cat_time" -v target="$3" \
-  'BEGIN { printf "%-34s %8.3f s  %5.2f x cat%s\n", n, t, t / c, target == "" ? "" : "  (target <= " target " x)" }'; }
-echo "best of $runs runs, $count models and $count materials:"
-report "cat of all files to /dev/null" "$cat_time" ""
-report "list of the folder" "$list_time" 1.5
-report "check of the folder" "$check_time" ""
-awk -v k="$check_time" -v l="$list_time" 'BEGIN { printf "check / list: %.2f  (target <= 2)\n", k / l }'
-report "replace --dry-run of the folder" "$dry_run_time" ""
-report "replace --in-place of the folder" "$replace_time" 3
-report "copy of the folder, then sync" "$copy_time" ""
-awk -v r="$replace_time" -v c="$copy_time" 'BEGIN { printf "replace --in-place / copy and sync: %.2f\n", r / c }'
+# row FIGURE SECONDS FLOOR FLOOR_SECONDS TARGET
+row() { awk -v n="$1" -v t="$2" -v f="$3" -v fs="$4" -v target="$5" \
+  'BEGIN { if (f == "") printf "| %-28s | %7.3f | %-13s | %5s | %6s |\n", n, t, "", "", "";
+           else printf "| %-28s | %7.3f | %-13s | %5.2f | %6s |\n", n, t, f, t / fs, target == "" ? "" : "<= " target }'; }
+echo
+echo "$(nproc) cores, $(date +%F), best of $runs runs, $count models and $count materials:"
+echo "| figure                       | seconds | floor         | ratio | target |"
+echo "|------------------------------|---------|---------------|-------|--------|"
+row "cat of every file" "$cat_time" "" "" ""
+row "copy of the folder and sync" "$copy_time" "cat" "$cat_time" ""
+row "list" "$list_time" "cat" "$cat_time" 1.5
+row "check" "$check_time" "list" "$list_time" 2
+row "replace --dry-run" "$dry_run_time" "cat" "$cat_time" ""
+row "replace --in-place" "$replace_time" "copy and sync" "$copy_time" 1.2
+row "move" "$move_time" "copy and sync" "$copy_time" 1.5

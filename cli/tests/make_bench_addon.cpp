@@ -1,10 +1,11 @@
 // Writes an addon of generated models and materials for timing veltrane-cli:
 // COUNT models of about 100 KB each and COUNT text materials of about 1 KB,
-// a hundred to a folder, every path under data\, the addon's prefix, but for
-// the base game's textures that materials name. Of the textures the models
-// and materials name, every other one is there; the materials name them as
-// .tga as well, found as .paa.
+// a hundred to a folder with a config.cpp that names them, every path under
+// data\, the addon's prefix, but for the base game's textures that
+// materials name. Of the textures the models and materials name, every other
+// one is there; the materials name them as .tga as well, found as .paa.
 // Usage: make_bench_addon FOLDER COUNT
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -54,6 +55,18 @@ std::string BenchMaterial(int material)
     return text;
 }
 
+// The config of a folder of models: a class per model that names it and its first texture.
+std::string BenchConfig(int first, int count)
+{
+    std::string text = "class CfgVehicles\r\n{\r\n";
+    for (int model = first; model < std::min(first + 100, count); ++model) {
+        text += "\tclass model" + std::to_string(model) + "\r\n\t{\r\n\t\tmodel = \"\\data\\models" + std::to_string(model / 100) +
+                "\\model" + std::to_string(model) + ".p3d\";\r\n\t\thiddenSelectionsTextures[] = {\"data\\m" +
+                std::to_string(model % 97) + "_tex0.paa\"};\r\n\t};\r\n";
+    }
+    return text + "};\r\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +82,8 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(subfolder);
         std::ofstream(subfolder / ("model" + std::to_string(model) + ".p3d"), std::ios::binary) << sp3x::Build(BenchModel(model));
     }
+    for (int first = 0; first < count; first += 100)
+        std::ofstream(folder / ("models" + std::to_string(first / 100)) / "config.cpp", std::ios::binary) << BenchConfig(first, count);
     for (int material = 0; material < count; ++material) {
         const std::filesystem::path subfolder = folder / ("materials" + std::to_string(material / 100));
         std::filesystem::create_directories(subfolder);
