@@ -1,6 +1,20 @@
 #include "framework/atomic_file.h"
 
+#include <map>
+#include <mutex>
+
 #include "framework/file_path.h"
+
+namespace {
+
+// The names of the temporary files not yet committed or removed, by a
+// number of their own, for the thread that ends the process at once. A name
+// is kept before its file is created, so that no file goes unnamed.
+std::mutex g_temporaryNamesLock;
+std::map<int, std::filesystem::path> g_temporaryNames;
+int g_nLastTemporaryId = 0;
+
+}  // namespace
 
 CAtomicFile::CAtomicFile(const char* targetPath)
 {
@@ -102,4 +116,31 @@ void CAtomicFile::CloseTemporary()
 CString CAtomicFile::NameOf(const std::filesystem::path& path) const
 {
     return m_bAnsiNames ? FilePathAnsiText(path) : FilePathText(path);
+}
+
+void CAtomicFile::KeepTemporaryName() noexcept
+{
+    try {
+        const std::lock_guard lock(g_temporaryNamesLock);
+        g_temporaryNames.emplace(++g_nLastTemporaryId, m_tempPath);
+        m_nTemporarySlot = g_nLastTemporaryId;
+    } catch (...) {
+        // Without its name kept, only a process that ends at once leaves the file behind.
+    }
+}
+
+void CAtomicFile::ForgetTemporaryName() noexcept
+{
+    if (m_nTemporarySlot < 0)
+        return;
+    const std::lock_guard lock(g_temporaryNamesLock);
+    g_temporaryNames.erase(m_nTemporarySlot);
+    m_nTemporarySlot = -1;
+}
+
+void CAtomicFile::RemoveTemporaryFilesNow() noexcept
+{
+    const std::lock_guard lock(g_temporaryNamesLock);
+    for (const auto& [id, name] : g_temporaryNames)
+        RemoveFileNow(name);
 }

@@ -47,8 +47,8 @@ public:
     void Replace();
 
     // Removes the temporary files of every CAtomicFile not yet committed, for
-    // a process that is about to end at once. On POSIX a signal handler may
-    // call it; on Windows any thread.
+    // a process that is about to end at once; any thread may call it, but no
+    // signal handler.
     static void RemoveTemporaryFilesNow() noexcept;
 
 private:
@@ -63,6 +63,7 @@ private:
     void CreateTemporary();
     void ReplaceTarget();
     void RemoveTemporary() noexcept;
+    static void RemoveFileNow(const std::filesystem::path& path) noexcept;
     // Keeps the temporary file's name for RemoveTemporaryFilesNow, or forgets it.
     void KeepTemporaryName() noexcept;
     void ForgetTemporaryName() noexcept;
@@ -73,7 +74,7 @@ private:
     CString m_strTargetName;
     bool m_bAnsiNames = false;
     std::uint32_t m_nKeptAttributes = 0;  // Windows: the replaced file's attributes that the new one takes
-    int m_nTemporarySlot = -1;            // where RemoveTemporaryFilesNow finds the temporary file's name
+    int m_nTemporarySlot = -1;            // the number under which RemoveTemporaryFilesNow finds its name
     CFile m_file;
     bool m_bFinished = false;
     bool m_bCommitted = false;

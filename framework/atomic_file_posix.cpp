@@ -1,10 +1,7 @@
 #include "framework/atomic_file.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,17 +68,6 @@ std::string RandomName()
     return name;
 }
 
-// The names of the temporary files not yet committed or removed, in fixed
-// slots that a signal handler may read: it neither allocates nor locks. A
-// name is stored before its file is created, so that no file goes unnamed.
-struct TemporaryNameSlot {
-    std::atomic<bool> taken{false};
-    std::atomic<bool> named{false};
-    char name[PATH_MAX];
-};
-static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the slots");
-std::array<TemporaryNameSlot, 64> g_temporaryNames;
-
 // Gives path the owner, where allowed, and the permission bits of the
 // replaced file. Set last, so that even a read-only mode can be kept.
 void TakeOverOwnerAndMode(const fs::path& path, const struct stat& replaced, const CString& targetName)
@@ -136,42 +122,13 @@ void CAtomicFile::ReplaceTarget()
 
 void CAtomicFile::RemoveTemporary() noexcept
 {
-    ::unlink(m_tempPath.c_str());
+    RemoveFileNow(m_tempPath);
     ForgetTemporaryName();
 }
 
-void CAtomicFile::KeepTemporaryName() noexcept
+void CAtomicFile::RemoveFileNow(const fs::path& path) noexcept
 {
-    const std::string& name = m_tempPath.native();
-    if (name.size() >= PATH_MAX)
-        return;  // no file of that name can be created either
-    for (std::size_t slot = 0; slot < g_temporaryNames.size(); ++slot) {
-        TemporaryNameSlot& entry = g_temporaryNames[slot];
-        if (entry.taken.exchange(true))
-            continue;
-        std::memcpy(entry.name, name.c_str(), name.size() + 1);
-        entry.named = true;
-        m_nTemporarySlot = static_cast<int>(slot);
-        return;
-    }
-}
-
-void CAtomicFile::ForgetTemporaryName() noexcept
-{
-    if (m_nTemporarySlot < 0)
-        return;
-    TemporaryNameSlot& entry = g_temporaryNames[static_cast<std::size_t>(m_nTemporarySlot)];
-    entry.named = false;
-    entry.taken = false;
-    m_nTemporarySlot = -1;
-}
-
-void CAtomicFile::RemoveTemporaryFilesNow() noexcept
-{
-    for (TemporaryNameSlot& entry : g_temporaryNames) {
-        if (entry.named)
-            ::unlink(entry.name);
-    }
+    ::unlink(path.c_str());
 }
 
 bool CAtomicFile::FlushesEachFile(Flush flush)

@@ -1,8 +1,6 @@
 #include "framework/atomic_file.h"
 
 #include <cstdint>
-#include <list>
-#include <mutex>
 #include <random>
 #include <string>
 
@@ -58,17 +56,6 @@ std::wstring RandomName()
     return name + L".tmp";
 }
 
-struct TemporaryName {
-    int id;
-    std::wstring name;
-};
-
-// The names of the temporary files not yet committed or removed, for the
-// thread that ends the process at once.
-std::mutex g_temporaryNamesLock;
-std::list<TemporaryName> g_temporaryNames;
-int g_nLastTemporaryId = 0;
-
 }  // namespace
 
 // Creates a new empty file with a name of its own in the target's folder.
@@ -110,38 +97,19 @@ void CAtomicFile::ReplaceTarget()
 
 void CAtomicFile::RemoveTemporary() noexcept
 {
-    ::DeleteFileW(SystemFilePath(m_tempPath).c_str());
+    RemoveFileNow(m_tempPath);
     ForgetTemporaryName();
-}
-
-void CAtomicFile::KeepTemporaryName() noexcept
-{
-    try {
-        std::wstring name = SystemFilePath(m_tempPath);
-        const std::lock_guard lock(g_temporaryNamesLock);
-        g_temporaryNames.push_back({++g_nLastTemporaryId, std::move(name)});
-        m_nTemporarySlot = g_nLastTemporaryId;
-    } catch (...) {
-        // Without its name kept, only a process that ends at once leaves the file behind.
-    }
-}
-
-void CAtomicFile::ForgetTemporaryName() noexcept
-{
-    if (m_nTemporarySlot < 0)
-        return;
-    const std::lock_guard lock(g_temporaryNamesLock);
-    g_temporaryNames.remove_if([&](const TemporaryName& entry) { return entry.id == m_nTemporarySlot; });
-    m_nTemporarySlot = -1;
 }
 
 // The temporary files are open with their deletion shared: each goes when
 // the process's handles close.
-void CAtomicFile::RemoveTemporaryFilesNow() noexcept
+void CAtomicFile::RemoveFileNow(const fs::path& path) noexcept
 {
-    const std::lock_guard lock(g_temporaryNamesLock);
-    for (const TemporaryName& entry : g_temporaryNames)
-        ::DeleteFileW(entry.name.c_str());
+    try {
+        ::DeleteFileW(SystemFilePath(path).c_str());
+    } catch (...) {
+        // A name that cannot be made into a system path names no file either.
+    }
 }
 
 bool CAtomicFile::FlushesEachFile(Flush)
