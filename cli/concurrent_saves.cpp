@@ -42,7 +42,7 @@ bool CConcurrentSaves::TryTogether(const std::function<void()>& save)
         return true;
     } catch (const CFileException& e) {
         const std::lock_guard inspect(m_mutex);
-        if (e.m_cause != CFileException::diskFull || !(othersRunning || m_nStarted > startedBefore + 1))
+        if (e.m_cause != CFileException::diskFull || !(othersRunning || m_nStarted > startedBefore + 1 || m_makeRoom))
             throw;
         return false;
     }
@@ -61,5 +61,7 @@ void CConcurrentSaves::RunAlone(const std::function<void()>& save)
         m_bAlone = false;
         m_changed.notify_all();
     });
+    if (m_makeRoom)
+        m_makeRoom();
     save();
 }

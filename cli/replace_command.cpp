@@ -1,6 +1,7 @@
 #include "cli/replace_command.h"
 
-#include <atomic>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "cli/command_failure.h"
@@ -9,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/file_system.h"
 #include "cli/file_batch.h"
+#include "cli/grouped_saves.h"
 #include "cli/output.h"
 #include "cli/refusal_text.h"
 #include "framework/file_path.h"
@@ -61,9 +63,27 @@ std::optional<std::string> OutputProblem(const fs::path& output)
     return std::nullopt;
 }
 
+// A group of saves is made durable at once when it holds this many files or
+// bytes: few enough that its temporary files take little room beside the
+// models they replace.
+constexpr std::size_t kGroupFiles = 256;
+constexpr std::uint64_t kGroupBytes = std::uint64_t{256} << 20;
+
+// What one file's replacement changed, counted in the summary.
+struct FileChange {
+    FileType type;
+    std::size_t places;
+    std::size_t selections;
+};
+
 class Replacement {
 public:
-    Replacement(const ReplaceOptions& options, const CFileBatch& batch) : m_options(options), m_batch(batch) {}
+    Replacement(const ReplaceOptions& options, const CFileBatch& batch)
+        : m_options(options), m_batch(batch),
+          m_grouped(kGroupFiles, kGroupBytes, [this](const fs::path& target, const std::string& message) { FailedLater(target, message); }),
+          m_saves([this] { m_grouped.Flush(); })
+    {
+    }
 
     // Edits and writes one file, or with --dry-run tells what would change.
     std::string operator()(const fs::path& path, CLoadedFile& file)
@@ -82,10 +102,18 @@ public:
         } else if (changes || !m_options.inPlace) {
             file.ReplaceAllOrNothing(plan);
             const fs::path target = m_options.inPlace ? path : FilePathFromText(m_options.output);
-            m_saves.Run([&] { file.Save(target); });
+            const auto size = static_cast<std::uint64_t>(file.Document().Size());
+            m_saves.Run([&] { m_grouped.Save(target, size, [&file](CFile& out) { file.Write(out); }); });
         }
-        Count(file.Type(), plan);
+        Count(changes ? std::optional(path) : std::nullopt, {file.Type(), plan.PlacesChanged(), plan.SelectionsChanged()});
         return text;
+    }
+
+    // Makes the saves of the last group durable; false when any failed then.
+    bool Finish()
+    {
+        m_grouped.Flush();
+        return m_nFailedLater == 0;
     }
 
     // "replace: 2 models changed (7 faces), 1 unchanged, 0 failed": the
@@ -98,37 +126,62 @@ public:
         const std::string materials =
             m_nMaterials ? ", " + Counted(m_nMaterialsChanged, "material") + changed + Counted(m_nEntriesChanged, "entry") + ")" : "";
         const std::string skipped = result.skipped ? ", " + std::to_string(result.skipped) + " skipped" : "";
-        const std::size_t unchanged = result.done - m_nModelsChanged - m_nMaterialsChanged;
+        const std::size_t unchanged = result.done - m_nFailedLater - m_nModelsChanged - m_nMaterialsChanged;
         const std::string line = "replace: " + Counted(m_nModelsChanged, "model") + changed + Counted(m_nFacesChanged, "face") +
                                  selections + ")" + materials + ", " + std::to_string(unchanged) + " unchanged, " +
-                                 std::to_string(result.failed) + " failed" + skipped;
+                                 std::to_string(result.failed + m_nFailedLater) + " failed" + skipped;
         return line + (m_options.dryRun ? "; nothing was written\n" : "\n");
     }
 
 private:
-    void Count(FileType type, const CPathReplacement& plan)
+    // Counts a file's change, or with -1 takes it back; a changed file is kept by its path.
+    void Count(const std::optional<fs::path>& changed, const FileChange& change, int sign = 1)
     {
-        const bool changes = !plan.Changes().empty();
-        if (type == FileType::material) {
-            ++m_nMaterials;
-            m_nMaterialsChanged += changes;
-            m_nEntriesChanged += plan.PlacesChanged();
+        const std::lock_guard lock(m_mutex);
+        if (changed && sign > 0)
+            m_changes.emplace(FilePathText(*changed), change);
+        const std::size_t files = changed ? 1 : 0;
+        const auto add = [sign](std::size_t& total, std::size_t count) { total = sign > 0 ? total + count : total - count; };
+        if (change.type == FileType::material) {
+            m_nMaterials += sign > 0 ? 1 : 0;
+            add(m_nMaterialsChanged, files);
+            add(m_nEntriesChanged, change.places);
         } else {
-            m_nModelsChanged += changes;
-            m_nFacesChanged += plan.PlacesChanged();
-            m_nSelectionsChanged += plan.SelectionsChanged();
+            add(m_nModelsChanged, files);
+            add(m_nFacesChanged, change.places);
+            add(m_nSelectionsChanged, change.selections);
         }
+    }
+
+    // A file whose save failed once its group was made durable is a failure, not a change.
+    void FailedLater(const fs::path& target, const std::string& message)
+    {
+        Print(Stream::err, message + "\n");
+        const std::string name = FilePathText(target);
+        std::optional<FileChange> change;
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_nFailedLater;
+            if (const auto counted = m_changes.find(name); counted != m_changes.end())
+                change = counted->second;
+        }
+        if (change)
+            Count(target, *change, -1);
     }
 
     const ReplaceOptions& m_options;
     const CFileBatch& m_batch;
+    CGroupedSaves m_grouped;
     CConcurrentSaves m_saves;
-    std::atomic<std::size_t> m_nModelsChanged = 0;
-    std::atomic<std::size_t> m_nFacesChanged = 0;
-    std::atomic<std::size_t> m_nSelectionsChanged = 0;
-    std::atomic<std::size_t> m_nMaterials = 0;
-    std::atomic<std::size_t> m_nMaterialsChanged = 0;
-    std::atomic<std::size_t> m_nEntriesChanged = 0;
+    std::mutex m_mutex;
+    std::map<std::string, FileChange> m_changes;  // by path, of the files changed
+    std::size_t m_nModelsChanged = 0;
+    std::size_t m_nFacesChanged = 0;
+    std::size_t m_nSelectionsChanged = 0;
+    std::size_t m_nMaterials = 0;
+    std::size_t m_nMaterialsChanged = 0;
+    std::size_t m_nEntriesChanged = 0;
+    std::size_t m_nFailedLater = 0;
 };
 
 }  // namespace
@@ -149,7 +202,8 @@ int RunReplace(const ReplaceOptions& options)
     }
     Replacement replacement(options, batch);
     const BatchResult result = batch.Run(std::ref(replacement), options.dryRun ? 0 : kSavingThreads);
+    const bool savedEvery = replacement.Finish();
     if (!options.quiet)
         Print(Stream::err, replacement.Summary(result));
-    return result.status;
+    return savedEvery || result.status == kInterrupted ? result.status : kSomeFailed;
 }
