@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <pthread.h>
-#include <thread>
 #include <unistd.h>
 
 #include "cli/exit_status.h"
@@ -11,36 +9,28 @@
 
 namespace {
 
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
 std::atomic<bool> g_bStopRequested{false};
 
-// The signals are taken by a thread of their own, not by a handler, so that
-// ending at once may remove the temporary files, which takes a lock. The
-// first asks to stop, a second ends the process.
-void TakeStopSignals(sigset_t signals)
+void OnStopSignal(int)
 {
-    for (;;) {
-        int signal = 0;
-        if (::sigwait(&signals, &signal) != 0)
-            continue;
-        if (!g_bStopRequested.exchange(true))
-            continue;
-        CAtomicFile::RemoveTemporaryFilesNow();
-        ::_exit(kInterrupted);
-    }
+    if (!g_bStopRequested.exchange(true))
+        return;
+    CAtomicFile::RemoveTemporaryFilesNow();
+    ::_exit(kInterrupted);
 }
 
 }  // namespace
 
-// Called before any other thread starts, so that every thread leaves the
-// signals to the one that waits for them.
 void HandleStopRequests()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    // Reads and writes under way go on rather than fail.
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&signals, signal);
-    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread(TakeStopSignals, signals).detach();
+        ::sigaction(signal, &action, nullptr);
 }
 
 bool StopRequested()

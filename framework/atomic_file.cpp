@@ -1,18 +1,57 @@
 #include "framework/atomic_file.h"
 
-#include <map>
-#include <mutex>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <thread>
 
 #include "framework/file_path.h"
 
+// The names of the temporary files not yet committed or removed, for a
+// process that is about to end at once: slots in chunks that are never
+// freed, which a signal handler may read without allocating or locking. A
+// name is kept before its file is created, so that no file goes unnamed.
+struct TemporaryNameSlot {
+    std::atomic<bool> taken{false};
+    std::atomic<const std::filesystem::path::value_type*> name{nullptr};
+};
+
 namespace {
 
-// The names of the temporary files not yet committed or removed, by a
-// number of their own, for the thread that ends the process at once. A name
-// is kept before its file is created, so that no file goes unnamed.
-std::mutex g_temporaryNamesLock;
-std::map<int, std::filesystem::path> g_temporaryNames;
-int g_nLastTemporaryId = 0;
+static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "a signal handler reads the slots");
+
+struct TemporaryNameChunk {
+    std::array<TemporaryNameSlot, 256> slots;
+    std::atomic<TemporaryNameChunk*> next{nullptr};
+};
+TemporaryNameChunk g_temporaryNames;
+
+// Set once the files are being removed: from then on no name is forgotten,
+// so that none is freed while it is read.
+std::atomic<bool> g_bRemovingNow{false};
+
+TemporaryNameSlot* TakeSlot()
+{
+    for (TemporaryNameChunk* chunk = &g_temporaryNames;;) {
+        for (TemporaryNameSlot& slot : chunk->slots) {
+            if (!slot.taken.exchange(true))
+                return &slot;
+        }
+        TemporaryNameChunk* next = chunk->next.load();
+        if (!next) {
+            auto* added = new (std::nothrow) TemporaryNameChunk;
+            if (!added)
+                return nullptr;
+            if (!chunk->next.compare_exchange_strong(next, added))
+                delete added;  // another thread added one first: next is that one
+            else
+                next = added;
+        }
+        chunk = next;
+    }
+}
 
 }  // namespace
 
@@ -120,27 +159,33 @@ CString CAtomicFile::NameOf(const std::filesystem::path& path) const
 
 void CAtomicFile::KeepTemporaryName() noexcept
 {
-    try {
-        const std::lock_guard lock(g_temporaryNamesLock);
-        g_temporaryNames.emplace(++g_nLastTemporaryId, m_tempPath);
-        m_nTemporarySlot = g_nLastTemporaryId;
-    } catch (...) {
-        // Without its name kept, only a process that ends at once leaves the file behind.
-    }
+    m_pTemporaryName = TakeSlot();
+    if (m_pTemporaryName)
+        m_pTemporaryName->name = m_tempPath.c_str();
+    // Without its name kept, only a process that ends at once leaves the file behind.
 }
 
 void CAtomicFile::ForgetTemporaryName() noexcept
 {
-    if (m_nTemporarySlot < 0)
+    if (!m_pTemporaryName)
         return;
-    const std::lock_guard lock(g_temporaryNamesLock);
-    g_temporaryNames.erase(m_nTemporarySlot);
-    m_nTemporarySlot = -1;
+    m_pTemporaryName->name = nullptr;
+    // The process is ending, and the name may be being read.
+    while (g_bRemovingNow)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    m_pTemporaryName->taken = false;
+    m_pTemporaryName = nullptr;
 }
 
+// A name forgotten before g_bRemovingNow was set is not read; one read
+// after it was set is not forgotten, and so not freed, while it is read.
 void CAtomicFile::RemoveTemporaryFilesNow() noexcept
 {
-    const std::lock_guard lock(g_temporaryNamesLock);
-    for (const auto& [id, name] : g_temporaryNames)
-        RemoveFileNow(name);
+    g_bRemovingNow = true;
+    for (const TemporaryNameChunk* chunk = &g_temporaryNames; chunk; chunk = chunk->next) {
+        for (const TemporaryNameSlot& slot : chunk->slots) {
+            if (const auto* name = slot.name.load())
+                RemoveFileNow(name);
+        }
+    }
 }

@@ -7,6 +7,8 @@
 #include "framework/ansi_string.h"
 #include "framework/file.h"
 
+struct TemporaryNameSlot;
+
 // Replaces a file all or nothing. Open (or the constructor) creates a
 // temporary file in the target's folder, and the caller writes the new
 // content to GetFile(). Commit flushes and closes it and renames it over the
@@ -33,6 +35,7 @@ public:
     CAtomicFile& operator=(const CAtomicFile&) = delete;
 
     CFile& GetFile() { return m_file; }
+    const std::filesystem::path& TargetPath() const { return m_targetPath; }
     // Flushes and closes the temporary file and renames it over the target:
     // Finish(Flush::now), then Replace().
     void Commit();
@@ -47,8 +50,8 @@ public:
     void Replace();
 
     // Removes the temporary files of every CAtomicFile not yet committed, for
-    // a process that is about to end at once; any thread may call it, but no
-    // signal handler.
+    // a process that is about to end at once: any thread or signal handler
+    // may call it, and no temporary file is forgotten from then on.
     static void RemoveTemporaryFilesNow() noexcept;
 
 private:
@@ -63,7 +66,8 @@ private:
     void CreateTemporary();
     void ReplaceTarget();
     void RemoveTemporary() noexcept;
-    static void RemoveFileNow(const std::filesystem::path& path) noexcept;
+    // Removes the file of that name; on POSIX what a signal handler may do.
+    static void RemoveFileNow(const std::filesystem::path::value_type* name) noexcept;
     // Keeps the temporary file's name for RemoveTemporaryFilesNow, or forgets it.
     void KeepTemporaryName() noexcept;
     void ForgetTemporaryName() noexcept;
@@ -74,7 +78,7 @@ private:
     CString m_strTargetName;
     bool m_bAnsiNames = false;
     std::uint32_t m_nKeptAttributes = 0;  // Windows: the replaced file's attributes that the new one takes
-    int m_nTemporarySlot = -1;            // the number under which RemoveTemporaryFilesNow finds its name
+    TemporaryNameSlot* m_pTemporaryName = nullptr;  // where RemoveTemporaryFilesNow finds its name
     CFile m_file;
     bool m_bFinished = false;
     bool m_bCommitted = false;

@@ -122,13 +122,13 @@ void CAtomicFile::ReplaceTarget()
 
 void CAtomicFile::RemoveTemporary() noexcept
 {
-    RemoveFileNow(m_tempPath);
+    RemoveFileNow(m_tempPath.c_str());
     ForgetTemporaryName();
 }
 
-void CAtomicFile::RemoveFileNow(const fs::path& path) noexcept
+void CAtomicFile::RemoveFileNow(const fs::path::value_type* name) noexcept
 {
-    ::unlink(path.c_str());
+    ::unlink(name);
 }
 
 bool CAtomicFile::FlushesEachFile(Flush flush)

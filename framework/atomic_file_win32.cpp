@@ -97,16 +97,16 @@ void CAtomicFile::ReplaceTarget()
 
 void CAtomicFile::RemoveTemporary() noexcept
 {
-    RemoveFileNow(m_tempPath);
+    RemoveFileNow(m_tempPath.c_str());
     ForgetTemporaryName();
 }
 
 // The temporary files are open with their deletion shared: each goes when
 // the process's handles close.
-void CAtomicFile::RemoveFileNow(const fs::path& path) noexcept
+void CAtomicFile::RemoveFileNow(const fs::path::value_type* name) noexcept
 {
     try {
-        ::DeleteFileW(SystemFilePath(path).c_str());
+        ::DeleteFileW(SystemFilePath(name).c_str());
     } catch (...) {
         // A name that cannot be made into a system path names no file either.
     }

@@ -192,7 +192,14 @@ TEST_F(AtomicFileTest, TemporaryFilesNotYetCommittedCanBeRemovedAtOnce)
         committed.Commit();
     }
     EXPECT_EQ(Names().size(), 3u);
-    CAtomicFile::RemoveTemporaryFilesNow();
+    // A process that removes them ends at once: none is forgotten from then on.
+    const pid_t child = fork();
+    if (child == 0) {
+        CAtomicFile::RemoveTemporaryFilesNow();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"first.p3d", "second.p3d"}));
     EXPECT_EQ(test::ReadBytes(first), "old first");
     EXPECT_EQ(test::ReadBytes(m_dir.Path("second.p3d")), "second");
