@@ -128,26 +128,37 @@ TEST_F(WindowsCliTest, PathsOfMoreThan260CharactersWork)
     EXPECT_EQ(NamesIn(model.parent_path()), std::vector<std::wstring>{L"model.p3d"});
 }
 
+// The long names are matched, never the short ones that Windows makes for
+// the others (A~1.P3D for a.p3d_old), and letter case is ignored in every script.
 TEST_F(WindowsCliTest, WildcardsInTheLastPartAreExpandedAsWindowsProgramsDo)
 {
     const std::string one = Model({{"one.paa"}});
-    for (const char* name : {"addon/m1.p3d", "addon/m2.p3d", "addon/mx.p3d", "addon/readme.txt", "addon/sub/s.p3d"})
-        Write(name, one);
-    const std::string block = "\none.paa\n";
+    for (const wchar_t* name : {L"m1.p3d", L"m2.p3d", L"mx.p3d", L"n\U0001F600.p3d", L"\u03A9mega.p3d", L"readme.txt", L"sub\\s.p3d",
+                                L"a.p3d_old", L"b.p3dx", L"longname_model.p3d1"})
+        WriteWide(std::wstring(L"addon\\") + name, one);
+    const auto blocks = [&](const std::vector<std::wstring>& names) {
+        std::string text;
+        for (const std::wstring& name : names)
+            text += "== " + test::Argument(Wide(L"addon\\" + name)) + "\none.paa\n";
+        return text;
+    };
     const struct {
-        std::string pattern;
+        std::string pattern;  // UTF-8
         int status;
         std::string out;
         std::string err;
     } cases[] = {
-        {"addon\\*.p3d", 0, "== " + Path("addon/m1.p3d") + block + "== " + Path("addon/m2.p3d") + block + "== " + Path("addon/mx.p3d") + block, ""},
-        {"addon\\m?.p3d", 0, "== " + Path("addon/m1.p3d") + block + "== " + Path("addon/m2.p3d") + block + "== " + Path("addon/mx.p3d") + block, ""},
-        {"addon\\m1*", 0, "one.paa\n", ""},
-        {"addon\\s*", 0, "one.paa\n", ""},
-        {"addon\\*.none", 1, "", Path("addon/*.none") + ": no file matches this name\n"},
+        {"*.p3d", 0, blocks({L"m1.p3d", L"m2.p3d", L"mx.p3d", L"n\U0001F600.p3d", L"\u03A9mega.p3d"}), ""},
+        {"m?.p3d", 0, blocks({L"m1.p3d", L"m2.p3d", L"mx.p3d"}), ""},
+        {"n?.p3d", 0, "one.paa\n", ""},  // one character, whatever code units it takes
+        {"M1*", 0, "one.paa\n", ""},
+        {"\xCF\x89*", 0, "one.paa\n", ""},  // a small omega
+        {"s*", 0, "one.paa\n", ""},
+        {"su*.*", 0, "one.paa\n", ""},  // .* also takes a name without a dot
+        {"*.none", 1, "", Path("addon/*.none") + ": no file matches this name\n"},
     };
     for (const auto& c : cases) {
-        const test::CliResult result = test::RunCli({"list", Path("") + c.pattern});
+        const test::CliResult result = test::RunCli({"list", test::Argument(Wide(L"addon")) + "\\" + c.pattern});
         EXPECT_EQ(result.status, c.status) << c.pattern;
         EXPECT_EQ(result.out, c.out) << c.pattern;
         EXPECT_EQ(result.err, c.err) << c.pattern;
