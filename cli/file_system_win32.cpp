@@ -49,6 +49,27 @@ std::wstring CapitalLetters(std::wstring_view name)
     return capitals;
 }
 
+// Whether Windows takes name for a device in whatever folder: CON, PRN,
+// AUX, NUL, COM0 to COM9 and LPT0 to LPT9 (with ¹, ² and ³ too), in any
+// letter case, before any extension or trailing spaces.
+bool IsDeviceName(std::wstring_view name)
+{
+    std::wstring base = CapitalLetters(name.substr(0, name.find_first_of(L".:")));
+    base.erase(base.find_last_not_of(L' ') + 1);
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL"}) {
+        if (base == device)
+            return true;
+    }
+    const bool numbered = base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT"));
+    const wchar_t digit = numbered ? base[3] : L'\0';
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+FileKind KindOfOther(DWORD fileType)
+{
+    return fileType == FILE_TYPE_CHAR ? FileKind::device : fileType == FILE_TYPE_PIPE ? FileKind::pipe : FileKind::other;
+}
+
 // How many code units of text its first character takes: two for a surrogate pair.
 std::size_t CharacterLength(std::wstring_view text)
 {
@@ -98,16 +119,21 @@ bool MatchesName(std::wstring_view pattern, std::wstring_view name)
 
 std::optional<FileFacts> FactsOf(const fs::path& path)
 {
+    if (IsDeviceName(path.filename().native()))
+        return FileFacts{FileKind::device, {}};
     // Reading attributes is allowed whatever sharing others asked for.
     const HANDLE file = ::CreateFileW(SystemFilePath(path).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        if (::GetLastError() == ERROR_CANT_RESOLVE_FILENAME)
+            return FileFacts{FileKind::linkLoop, {}};
         return std::nullopt;
+    }
     std::optional<FileFacts> facts;
     BY_HANDLE_FILE_INFORMATION information;
-    if (::GetFileType(file) != FILE_TYPE_DISK) {
-        facts = FileFacts{FileKind::other, {}};
+    if (const DWORD type = ::GetFileType(file); type != FILE_TYPE_DISK) {
+        facts = FileFacts{KindOfOther(type), {}};
     } else if (::GetFileInformationByHandle(file, &information)) {
         const bool folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         facts = FileFacts{folder ? FileKind::folder : FileKind::regular,

@@ -61,6 +61,8 @@ std::optional<std::string> OutputProblem(const fs::path& output)
     const std::optional<FileFacts> facts = FactsOf(output);
     if (facts && facts->kind == FileKind::folder)
         return "is a folder; --output names the file to write";
+    if (facts)
+        return NotAFileReason(facts->kind);
     const fs::path folder = output.parent_path();
     if (folder.empty())
         return std::nullopt;

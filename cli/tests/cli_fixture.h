@@ -48,6 +48,22 @@ protected:
         return names;
     }
 
+    // Checks that special, which is no regular file, is refused with reason
+    // and without being read, as a model among others and as --output.
+    void ExpectRefusedAsModelAndOutput(const std::string& special, const std::string& reason) const
+    {
+        const std::string original = Model({{"data\\a.paa"}});
+        const std::string model = Write("model.p3d", original);
+        const CliResult read = RunCli({"list", special, model});
+        EXPECT_EQ(read.status, 1) << special;
+        EXPECT_EQ(read.out, "== " + model + "\ndata\\a.paa\n") << special;
+        EXPECT_EQ(read.err, special + ": " + reason + "\n");
+        const CliResult written = RunCli({"replace", "--from", "data\\", "--to", "x\\", "--output", special, model});
+        EXPECT_EQ(written.status, 1) << special;
+        EXPECT_EQ(written.err, special + ": " + reason + "\n");
+        EXPECT_EQ(ReadBytes(model), original) << special;
+    }
+
     TempDir m_dir;
 };
 

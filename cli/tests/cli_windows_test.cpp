@@ -245,13 +245,48 @@ TEST_F(WindowsCliTest, LockedAndReadOnlyModelsAreRefusedAndAttributesKept)
     ::SetFileAttributesW(fs::path(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(WindowsCliTest, DeviceIsRefusedWithoutBeingRead)
+// A device may never end and a pipe waits for its writer: neither is read,
+// nor written over as --output. A reserved device name is a device with any
+// extension and in any folder, as Windows takes it.
+TEST_F(WindowsCliTest, DevicesAndPipesAreRefusedWithoutBeingRead)
 {
-    const std::string model = Write("model.p3d", Model({{"a.paa"}}));
-    const test::CliResult result = test::RunCli({"list", "NUL", model});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "== " + model + "\na.paa\n");
-    EXPECT_EQ(result.err, "NUL: is not a regular file\n");
+    // Each connection to the pipe takes an instance of its own.
+    const std::wstring pipe = L"\\\\.\\pipe\\veltrane-test-" + std::to_wstring(::GetCurrentProcessId());
+    std::vector<HANDLE> instances;
+    for (int instance = 0; instance < 8; ++instance) {
+        instances.push_back(
+            ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
+        ASSERT_NE(instances.back(), INVALID_HANDLE_VALUE);
+    }
+    const std::string device = "is a device, not a file";
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"NUL", device},
+        {"CON", device},
+        {"con.p3d", device},
+        {"LPT1", device},
+        {"Aux .Model.P3D", device},
+        {Path("com1.p3d"), device},
+        {test::Argument(pipe), "is a pipe, not a file"},
+    };
+    for (const auto& c : cases)
+        ExpectRefusedAsModelAndOutput(c.path, c.reason);
+    for (const HANDLE instance : instances)
+        ::CloseHandle(instance);
+    EXPECT_EQ(Names(), std::vector<std::string>{"model.p3d"});
+}
+
+// Wine makes no symbolic links, though it says it made one: there the test
+// is skipped, and the native suite checks the same.
+TEST_F(WindowsCliTest, LinkToItselfIsRefusedWithoutBeingRead)
+{
+    const fs::path link = Path("self.p3d");
+    ::CreateSymbolicLinkW(link.c_str(), link.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    if (NamesIn(Path("")).empty())
+        GTEST_SKIP() << "no symbolic link could be made here";
+    ExpectRefusedAsModelAndOutput(test::Argument(link), "is a link that points to itself");
 }
 
 // Run by under_file_size_limit.sh, where no file may grow as large as the
