@@ -91,12 +91,12 @@ protected:
         CliProcess process({"replace", "--from", "data\\", "--to", "models\\", "--in-place", Path("addon")});
         std::optional<std::string> line;
         for (int lines = 0; lines < kModels / 8; ++lines) {
-            if (!(line = process.ReadErrorLine())) {
+            if (!(line = process.ReadLine())) {
                 ADD_FAILURE() << "stderr ended at line " << lines;
                 return process.Wait();
             }
         }
-        process.WaitUntilStderrIsFull(line->size() + 1);
+        process.WaitUntilPipeIsFull(line->size() + 1);
         interrupt(process);
         return process.Wait();
     }
