@@ -3,7 +3,7 @@
 # scripts/ensure-packages.sh's @wine).
 # Source it from the repository root; it defines functions and exports only.
 
-WINE64=/usr/lib/wine/wine64
+WINE64="$PWD/scripts/wine64.sh"
 export WINEDEBUG=-all
 # No Mono or Gecko installers; no help viewer, so a help request fails the
 # same way on every machine; no debugger, so a program that crashes ends at

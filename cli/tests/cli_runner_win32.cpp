@@ -64,15 +64,8 @@ PROCESS_INFORMATION Start(const std::vector<std::string>& arguments, HANDLE out,
     startup.hStdError = err;
     std::wstring commandLine = CommandLine(arguments);
     PROCESS_INFORMATION process{};
-    // Wine now and then fails to start a process (seen once in a whole run
-    // of the suite); it starts at the next try.
-    for (int attempt = 1; !::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                                            &startup, &process);
-         ++attempt) {
-        if (attempt == 5)
-            throw std::runtime_error("veltrane-cli.exe did not start: error " + std::to_string(::GetLastError()));
-        ::Sleep(100);
-    }
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &process))
+        throw std::runtime_error("veltrane-cli.exe did not start: error " + std::to_string(::GetLastError()));
     ::CloseHandle(process.hThread);
     return process;
 }
