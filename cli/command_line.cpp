@@ -22,10 +22,11 @@ constexpr const char* kDescription =
     "check tells which of these references point at no file.\n"
     "PATH is a model file or a folder; a folder means every file below it whose name\n"
     "ends in .p3d (any letter case), in sorted path order. On Windows the last part of\n"
-    "PATH may hold the wildcards * and ?.\n"
+    "PATH may hold the wildcards * and ?, which match long names only.\n"
     "Exit status: 0 every model done; 1 one or more models failed, each with one line\n"
-    "on stderr, the others processed; 2 bad usage; 130 stopped by Ctrl-C or a signal,\n"
-    "with the saves under way finished and no temporary file left.";
+    "on stderr, the others processed; 2 bad usage; 130 stopped by Ctrl-C, a signal or\n"
+    "a pipe on stdout or stderr that its reader closed, with the saves under way\n"
+    "finished and no temporary file left.";
 
 constexpr const char* kCodePageHelp =
     "the code page of the models' texts (1252, 1251, 932...): --from and --to are\n"
