@@ -27,13 +27,14 @@ constexpr const char* kDescription =
     "other byte stays as it is. check tells which of these references point at no file.\n"
     "PATH is a model, a material or a folder; a folder means every file below it whose\n"
     "name ends in .p3d or .rvmat (any letter case), in one sorted path order. On Windows\n"
-    "the last part of PATH may hold the wildcards * and ?. Only MLOD models are read:\n"
-    "binarized models (ODOL) and Git LFS pointers found in folders or by wildcards are\n"
-    "skipped and counted in one line on stderr; named one by one, each is a failure.\n"
+    "the last part of PATH may hold the wildcards * and ?, which match long names only.\n"
+    "Only MLOD models are read: binarized models (ODOL) and Git LFS pointers found in\n"
+    "folders or by wildcards are skipped and counted in one line on stderr; named one by\n"
+    "one, each is a failure.\n"
     "Exit status: 0 every file done; 1 one or more files failed, each with one line on\n"
-    "stderr, the others processed; 2 bad usage; 130 stopped by Ctrl-C or a signal, with\n"
-    "the saves under way finished and no temporary file left. check has its own (see\n"
-    "check --help).";
+    "stderr, the others processed; 2 bad usage; 130 stopped by Ctrl-C, a signal or a\n"
+    "pipe on stdout or stderr that its reader closed, with the saves under way finished\n"
+    "and no temporary file left. check has its own (see check --help).";
 
 constexpr const char* kCodePageHelp =
     "the code page of the models' texts (1252, 1251, 932...): the texts printed (not\n"

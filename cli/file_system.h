@@ -7,14 +7,23 @@
 
 // What the command line asks of the file system beyond opening files.
 
-enum class FileKind { regular, folder, other };
+enum class FileKind {
+    regular,
+    folder,
+    device,    // /dev/null, a console, NUL, LPT1...
+    pipe,      // a FIFO or a named pipe
+    linkLoop,  // a symbolic link that leads back to itself, at once or through others
+    other,
+};
 
 struct FileFacts {
     FileKind kind;
 };
 
-// The kind of the file that path leads to, following links; nothing when
-// there is none or it cannot be asked about.
+// The kind of the file that path leads to, following links;
+// nothing when there is none or it cannot be asked about. On Windows a
+// reserved device name (CON, NUL, COM1, LPT1...) is a device with any
+// extension, as Windows takes it, and is not opened to find out.
 std::optional<FileFacts> FactsOf(const std::filesystem::path& path);
 
 // Whether this user may write the existing file at path: its permissions on

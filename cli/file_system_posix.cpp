@@ -12,7 +12,13 @@ namespace {
 
 FileKind KindOf(mode_t mode)
 {
-    return S_ISREG(mode) ? FileKind::regular : S_ISDIR(mode) ? FileKind::folder : FileKind::other;
+    if (S_ISREG(mode))
+        return FileKind::regular;
+    if (S_ISDIR(mode))
+        return FileKind::folder;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::device;
+    return S_ISFIFO(mode) ? FileKind::pipe : FileKind::other;
 }
 
 // The kind of file an entry leads to, from the type the folder gives for
@@ -30,8 +36,11 @@ FileKind KindOf(const fs::directory_entry& entry)
 std::optional<FileFacts> FactsOf(const fs::path& path)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ELOOP)
+            return FileFacts{FileKind::linkLoop};
         return std::nullopt;
+    }
     return FileFacts{KindOf(info.st_mode)};
 }
 

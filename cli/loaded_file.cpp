@@ -27,8 +27,9 @@ void OpenForReading(CFile& file, const fs::path& path)
     CFileException error;
     if (file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error))
         return;
-    if (const std::optional<FileFacts> facts = FactsOf(path); facts && facts->kind == FileKind::other)
-        throw CCommandFailure("is not a regular file");
+    const std::optional<FileFacts> facts = FactsOf(path);
+    if (const std::optional<std::string> reason = facts ? NotAFileReason(facts->kind) : std::nullopt)
+        throw CCommandFailure(*reason);
     throw error;
 }
 
@@ -39,6 +40,24 @@ struct DocumentOf {
 };
 
 }  // namespace
+
+std::optional<std::string> NotAFileReason(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::regular:
+    case FileKind::folder:
+        return std::nullopt;
+    case FileKind::device:
+        return "is a device, not a file";
+    case FileKind::pipe:
+        return "is a pipe, not a file";
+    case FileKind::linkLoop:
+        return "is a link that points to itself";
+    case FileKind::other:
+        break;
+    }
+    return "is not a regular file";
+}
 
 std::optional<FileType> FileTypeNamed(const fs::path& path)
 {

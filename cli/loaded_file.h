@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <variant>
 
+#include "cli/file_system.h"
 #include "model/config_file.h"
 #include "model/model_image.h"
 #include "model/prefix_file.h"
@@ -29,6 +31,10 @@ private:
     static constexpr unsigned Bit(FileType type) { return 1u << static_cast<unsigned>(type); }
     unsigned m_bits = 0;
 };
+
+// Why a path of kind is neither read nor written, as said after the path:
+// "is a device, not a file"; nothing for a regular file or a folder.
+std::optional<std::string> NotAFileReason(FileKind kind);
 
 // The type of a file by its name, any letter case: a material ends in
 // .rvmat; a config is config.cpp, config.bin, model.cfg or ends in .hpp, .h

@@ -9,7 +9,9 @@
 // Where veltrane-cli prints. A text is bytes: file names as FilePathText
 // gives them, the tool's own words, and model texts as ModelText makes them
 // for the stream. On a Windows console a text is taken as UTF-8 and written
-// in wide characters, so that every name shows as it is.
+// in wide characters, so that every name shows as it is. Each text goes out
+// at once; one that finds the stream's reader gone (a closed pipe) asks the
+// command to stop, as Ctrl-C does, and is lost.
 enum class Stream { out, err };
 
 void Print(Stream stream, std::string_view text);

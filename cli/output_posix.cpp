@@ -1,7 +1,9 @@
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
 #include "cli/output.h"
+#include "cli/stop_request.h"
 
 namespace {
 
@@ -14,7 +16,9 @@ FILE* FileOf(Stream stream)
 
 void Print(Stream stream, std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), FileOf(stream));
+    FILE* file = FileOf(stream);
+    if ((std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) && errno == EPIPE)
+        RequestStop();
 }
 
 bool IsTerminal(Stream stream)

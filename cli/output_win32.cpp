@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <windows.h>
 
 #include "cli/output.h"
+#include "cli/stop_request.h"
 #include "framework/wide_text.h"
 
 namespace {
@@ -29,7 +31,11 @@ bool IsConsole(Stream stream)
 void Print(Stream stream, std::string_view text)
 {
     if (!IsWideConsole(stream)) {
-        std::fwrite(text.data(), 1, text.size(), FileOf(stream));
+        // The C library leaves the system's error of a failed write in _doserrno.
+        FILE* file = FileOf(stream);
+        if ((std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) &&
+            (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE))
+            RequestStop();
         return;
     }
     // What went out through the C library before must come first.

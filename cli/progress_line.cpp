@@ -1,7 +1,5 @@
 #include "cli/progress_line.h"
 
-#include <cstdio>
-
 #include "cli/output.h"
 
 namespace {
@@ -36,7 +34,6 @@ void CProgressLine::Clear()
     if (m_nShownWidth == 0)
         return;
     Print(Stream::err, std::string(1, '\r').append(m_nShownWidth, ' ').append("\r"));
-    std::fflush(stderr);
     m_nShownWidth = 0;
 }
 
@@ -45,6 +42,5 @@ void CProgressLine::Draw(const std::string& line)
     // Spaces wipe what is left of a longer line before.
     const std::size_t padding = m_nShownWidth > line.size() ? m_nShownWidth - line.size() : 0;
     Print(Stream::err, std::string(1, '\r').append(line).append(padding, ' '));
-    std::fflush(stderr);
     m_nShownWidth = line.size() + padding;
 }

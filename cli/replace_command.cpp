@@ -11,6 +11,7 @@
 #include "cli/file_system.h"
 #include "cli/file_batch.h"
 #include "cli/grouped_saves.h"
+#include "cli/loaded_file.h"
 #include "cli/output.h"
 #include "cli/refusal_text.h"
 #include "framework/file_path.h"
@@ -50,6 +51,8 @@ std::optional<std::string> OutputProblem(const fs::path& output)
     const std::optional<FileFacts> facts = FactsOf(output);
     if (facts && facts->kind == FileKind::folder)
         return "is a folder; --output names the file to write";
+    if (const std::optional<std::string> reason = facts ? NotAFileReason(facts->kind) : std::nullopt)
+        return reason;
     if (facts && !MayWrite(output))
         return kReadOnly;
     const fs::path folder = output.parent_path();

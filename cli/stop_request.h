@@ -7,6 +7,9 @@
 // not yet committed; no model goes missing either way, as each is replaced by
 // a single rename.
 void HandleStopRequests();
+// Asks the command to stop as a first Ctrl-C does: for output whose reader
+// has gone, such as a pipe into a pager that was quit.
+void RequestStop();
 bool StopRequested();
 // The command has ended: a console that is being closed may go.
 void CommandEnded();

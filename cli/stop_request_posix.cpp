@@ -31,6 +31,14 @@ void HandleStopRequests()
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+    // A write into a pipe whose reader has gone then fails with EPIPE, and
+    // Print asks to stop, instead of the process ending in the middle of a save.
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+void RequestStop()
+{
+    g_bStopRequested = true;
 }
 
 bool StopRequested()

@@ -37,6 +37,11 @@ void HandleStopRequests()
     ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
+void RequestStop()
+{
+    g_bStopRequested = true;
+}
+
 bool StopRequested()
 {
     return g_bStopRequested;

@@ -3,7 +3,7 @@
 # scripts/ensure-packages.sh's @wine).
 # Source it from the repository root; it defines functions and exports only.
 
-WINE64=/usr/lib/wine/wine64
+WINE64="$PWD/scripts/wine64.sh"
 export WINEDEBUG=-all
 # No Mono or Gecko installers; no help viewer, so a help request fails the
 # same way on every machine; no debugger, so a program that crashes ends at
@@ -41,14 +41,21 @@ prepare_wine_prefix() {
     touch "$WINEPREFIX/.veltrane-ready"
 }
 
-# Xvfb, the prefix and a persistent wineserver; stop_wine_session undoes it.
-# Wine's own services start here, so that they do not hold on to the output
-# of the first program run (CTest would wait for them).
+# Xvfb, the prefix, a persistent wineserver and a program that keeps Wine's
+# desktop; stop_wine_session undoes it. Wine's own services start here, so
+# that they do not hold on to the output of the first program run (CTest
+# would wait for them). Without a program that stays on the desktop, Wine's
+# desktop process ends a second after each program with windows and starts
+# again with the next, and its clipboard manager, starting, empties the
+# clipboard that a test has just filled (seen about once in 40 tests that
+# start then). cmd reads its commands from a pipe that nothing writes to.
 start_wine_session() {
     start_xvfb
     prepare_wine_prefix
     /usr/lib/wine/wineserver -p
     "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
+    [ -p "$WINEPREFIX/desktop-keeper" ] || mkfifo "$WINEPREFIX/desktop-keeper"
+    "$WINE64" cmd /k <>"$WINEPREFIX/desktop-keeper" >/dev/null 2>&1 &
 }
 
 stop_wine_session() {

@@ -48,6 +48,22 @@ protected:
         return names;
     }
 
+    // Checks that special, which is no regular file, is refused with reason
+    // and without being read, as a model among others and as --output.
+    void ExpectRefusedAsModelAndOutput(const std::string& special, const std::string& reason) const
+    {
+        const std::string original = Model({{"data\\a.paa"}});
+        const std::string model = Write("model.p3d", original);
+        const CliResult read = RunCli({"list", special, model});
+        EXPECT_EQ(read.status, 1) << special;
+        EXPECT_EQ(read.out, "== " + model + "\ndata\\a.paa\n") << special;
+        EXPECT_EQ(read.err, special + ": " + reason + "\n");
+        const CliResult written = RunCli({"replace", "--from", "data\\", "--to", "x\\", "--output", special, model});
+        EXPECT_EQ(written.status, 1) << special;
+        EXPECT_EQ(written.err, special + ": " + reason + "\n");
+        EXPECT_EQ(ReadBytes(model), original) << special;
+    }
+
     TempDir m_dir;
 };
 
@@ -75,12 +91,12 @@ protected:
         CliProcess process({"replace", "--from", "data\\", "--to", "models\\", "--in-place", Path("addon")});
         std::optional<std::string> line;
         for (int lines = 0; lines < kModels / 8; ++lines) {
-            if (!(line = process.ReadErrorLine())) {
+            if (!(line = process.ReadLine())) {
                 ADD_FAILURE() << "stderr ended at line " << lines;
                 return process.Wait();
             }
         }
-        process.WaitUntilStderrIsFull(line->size() + 1);
+        process.WaitUntilPipeIsFull(line->size() + 1);
         interrupt(process);
         return process.Wait();
     }

@@ -267,18 +267,30 @@ TEST_F(CliInterruptionTest, TerminationAndHangUpStopTheBatchAsCtrlCDoes)
 }
 
 // Reading a pipe would wait for a writer that never comes, and a device may
-// never end: both are refused before they are opened.
+// never end: both are refused before they are read, as is a link that
+// leads to itself, and none of them is written over as --output.
 TEST_F(CliTest, AnythingButARegularFileIsRefusedWithoutBeingRead)
 {
     const std::string pipe = Path("pipe.p3d");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const std::string model = Write("model.p3d", Model({{"a.paa"}}));
-    for (const std::string& special : {pipe, std::string("/dev/zero")}) {
-        const test::CliResult result = test::RunCli({"list", special, model});
-        EXPECT_EQ(result.status, 1) << special;
-        EXPECT_EQ(result.out, "== " + model + "\na.paa\n") << special;
-        EXPECT_EQ(result.err, special + ": is not a regular file\n");
-    }
+    fs::create_symlink("self.p3d", Path("self.p3d"));
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {pipe, "is a pipe, not a file"},
+        {"/dev/zero", "is a device, not a file"},
+        {"/dev/null", "is a device, not a file"},
+        {Path("self.p3d"), "is a link that points to itself"},
+    };
+    for (const auto& c : cases)
+        ExpectRefusedAsModelAndOutput(c.path, c.reason);
+    EXPECT_TRUE(fs::is_symlink(Path("self.p3d")));
+    std::vector<std::string> names;  // Names() would follow the link
+    for (const fs::directory_entry& entry : fs::directory_iterator(Path("")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"model.p3d", "pipe.p3d", "self.p3d"}));
 }
 
 // Root writes into any folder of an ordinary file system, but not into sysfs.

@@ -2,7 +2,7 @@
 
 namespace test {
 
-std::optional<std::string> CliProcess::ReadErrorLine()
+std::optional<std::string> CliProcess::ReadLine()
 {
     std::size_t end;
     while ((end = m_pending.find('\n')) == std::string::npos) {
@@ -14,6 +14,14 @@ std::optional<std::string> CliProcess::ReadErrorLine()
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
+}
+
+CliResult CliProcess::Result(int status, std::string fileText)
+{
+    std::string piped = std::move(m_pending);
+    if (m_piped == Piped::out)
+        return {status, std::move(piped), std::move(fileText)};
+    return {status, std::move(fileText), std::move(piped)};
 }
 
 }  // namespace test

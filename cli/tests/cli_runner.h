@@ -19,20 +19,25 @@ struct CliResult {
 // elsewhere) and collects what it printed; on Windows "\r\n" is read as "\n".
 CliResult RunCli(const std::vector<std::string>& arguments);
 
-// veltrane-cli running while the test reads its stderr line by line. The
-// pipe it writes stderr into holds little, so that it waits for the test.
+// veltrane-cli running while the test reads its stderr, or its stdout,
+// line by line. The pipe it writes that stream into holds little, so that it
+// waits for the test; the other stream goes to a file.
 class CliProcess {
 public:
-    explicit CliProcess(const std::vector<std::string>& arguments);
+    enum class Piped { err, out };
+
+    explicit CliProcess(const std::vector<std::string>& arguments, Piped piped = Piped::err);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
 
-    // The next line of stderr, without its end; nothing once stderr has ended.
-    std::optional<std::string> ReadErrorLine();
-    // Waits until the pipe of stderr has no room for a line of length bytes:
-    // the program then waits in its next write for the test to read on.
-    void WaitUntilStderrIsFull(std::size_t length);
+    // The next line of the piped stream, without its end; nothing once it has ended.
+    std::optional<std::string> ReadLine();
+    // Waits until the pipe has no room for a line of length bytes: the
+    // program then waits in its next write for the test to read on.
+    void WaitUntilPipeIsFull(std::size_t length);
+    // Closes the test's end of the pipe, as a pager does that is quit.
+    void ClosePipe();
     // Ctrl-C: SIGINT on POSIX, a console's Ctrl-C on Windows.
     void Interrupt();
 #ifndef _WIN32
@@ -40,17 +45,22 @@ public:
     // one is not merged with the first.
     void Signal(int signal);
 #endif
-    // Reads what is left of stderr and waits for the exit; err holds only
-    // what was not read as lines before.
+    // Reads what is left of the piped stream, unless the pipe is closed, and
+    // waits for the exit; the piped stream's text holds only what was not
+    // read as lines before.
     CliResult Wait();
 
 private:
-    // Appends what stderr holds next to m_pending; false once it has ended.
+    // Appends what the pipe holds next to m_pending; false once it has ended.
     bool ReadMore();
+    // The result of the ended program: what is left of the piped stream, and
+    // fileText, what the other stream wrote to its file.
+    CliResult Result(int status, std::string fileText);
 
     struct Platform;
     std::unique_ptr<Platform> m_platform;
-    std::string m_pending;  // read from stderr but not yet handed out
+    Piped m_piped;
+    std::string m_pending;  // read from the pipe but not yet handed out
 };
 
 // An identity of the file at path that a rename changes: device and inode,

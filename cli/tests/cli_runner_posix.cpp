@@ -193,26 +193,30 @@ std::optional<CliResult> RunCliOnSmallDisk(const std::string& folder, std::size_
 struct CliProcess::Platform {
     OutputFiles outputs;
     pid_t child = -1;
-    int err = -1;  // our end of the pipe of its stderr
+    int pipe = -1;  // our end of the pipe of the piped stream
+    bool ended = false;
 };
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments) : m_platform(std::make_unique<Platform>())
+CliProcess::CliProcess(const std::vector<std::string>& arguments, Piped piped)
+    : m_platform(std::make_unique<Platform>()), m_piped(piped)
 {
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("no pipe");
     fcntl(pipe[1], F_SETPIPE_SZ, 4096);
     m_platform->child = fork();
-    if (m_platform->child == 0)
-        ExecCli(arguments, m_platform->outputs.Out(), pipe[1], {});
+    if (m_platform->child == 0) {
+        const OutputFiles& files = m_platform->outputs;
+        ExecCli(arguments, piped == Piped::out ? pipe[1] : files.Out(), piped == Piped::err ? pipe[1] : files.Err(), {});
+    }
     close(pipe[1]);
-    m_platform->err = pipe[0];
+    m_platform->pipe = pipe[0];
     m_platform->outputs.CloseOurEnds();
 }
 
 CliProcess::~CliProcess()
 {
-    if (m_platform->err >= 0) {
+    if (!m_platform->ended) {
         kill(m_platform->child, SIGKILL);
         Wait();
     }
@@ -220,9 +224,11 @@ CliProcess::~CliProcess()
 
 bool CliProcess::ReadMore()
 {
+    if (m_platform->pipe < 0)
+        return false;
     char buffer[4096];
     ssize_t got;
-    while ((got = read(m_platform->err, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+    while ((got = read(m_platform->pipe, buffer, sizeof buffer)) < 0 && errno == EINTR) {
     }
     if (got <= 0)
         return false;
@@ -230,11 +236,18 @@ bool CliProcess::ReadMore()
     return true;
 }
 
-void CliProcess::WaitUntilStderrIsFull(std::size_t length)
+void CliProcess::WaitUntilPipeIsFull(std::size_t length)
 {
-    const int capacity = fcntl(m_platform->err, F_GETPIPE_SZ);
-    for (int held = 0; ioctl(m_platform->err, FIONREAD, &held) == 0 && capacity - held >= static_cast<int>(length);)
+    const int capacity = fcntl(m_platform->pipe, F_GETPIPE_SZ);
+    for (int held = 0; ioctl(m_platform->pipe, FIONREAD, &held) == 0 && capacity - held >= static_cast<int>(length);)
         usleep(1000);
+}
+
+void CliProcess::ClosePipe()
+{
+    if (m_platform->pipe >= 0)
+        close(m_platform->pipe);
+    m_platform->pipe = -1;
 }
 
 void CliProcess::Interrupt()
@@ -254,11 +267,11 @@ CliResult CliProcess::Wait()
 {
     while (ReadMore()) {
     }
-    close(m_platform->err);
-    m_platform->err = -1;
-    CliResult result = m_platform->outputs.Result(ExitStatus(m_platform->child));
-    result.err = std::move(m_pending);
-    return result;
+    ClosePipe();
+    const int status = ExitStatus(m_platform->child);
+    m_platform->ended = true;
+    const CliResult files = m_platform->outputs.Result(status);
+    return Result(status, m_piped == Piped::out ? files.err : files.out);
 }
 
 std::pair<std::uint64_t, std::uint64_t> FileIdentity(const std::string& path)

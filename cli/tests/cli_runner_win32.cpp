@@ -64,15 +64,8 @@ PROCESS_INFORMATION Start(const std::vector<std::string>& arguments, HANDLE out,
     startup.hStdError = err;
     std::wstring commandLine = CommandLine(arguments);
     PROCESS_INFORMATION process{};
-    // Wine now and then fails to start a process (seen once in a whole run
-    // of the suite); it starts at the next try.
-    for (int attempt = 1; !::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                                            &startup, &process);
-         ++attempt) {
-        if (attempt == 5)
-            throw std::runtime_error("veltrane-cli.exe did not start: error " + std::to_string(::GetLastError()));
-        ::Sleep(100);
-    }
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &process))
+        throw std::runtime_error("veltrane-cli.exe did not start: error " + std::to_string(::GetLastError()));
     ::CloseHandle(process.hThread);
     return process;
 }
@@ -157,27 +150,30 @@ std::string ConsoleOutput(const std::vector<std::string>& arguments)
 struct CliProcess::Platform {
     TempDir outputs;
     HANDLE process = nullptr;
-    HANDLE err = nullptr;  // our end of the pipe of its stderr
+    HANDLE pipe = nullptr;  // our end of the pipe of the piped stream
+    bool ended = false;
 };
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments) : m_platform(std::make_unique<Platform>())
+CliProcess::CliProcess(const std::vector<std::string>& arguments, Piped piped)
+    : m_platform(std::make_unique<Platform>()), m_piped(piped)
 {
     ShareAConsole();
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE write = nullptr;
-    if (!::CreatePipe(&m_platform->err, &write, &inherit, kPipeSize))
+    if (!::CreatePipe(&m_platform->pipe, &write, &inherit, kPipeSize))
         throw std::runtime_error("no pipe");
-    ::SetHandleInformation(m_platform->err, HANDLE_FLAG_INHERIT, 0);
-    const HANDLE out = InheritableFile(m_platform->outputs.Path("out"));
-    const PROCESS_INFORMATION process = Start(arguments, out, write, 0);
-    ::CloseHandle(out);
+    ::SetHandleInformation(m_platform->pipe, HANDLE_FLAG_INHERIT, 0);
+    const HANDLE file = InheritableFile(m_platform->outputs.Path("file"));
+    const PROCESS_INFORMATION process =
+        Start(arguments, piped == Piped::out ? write : file, piped == Piped::err ? write : file, 0);
+    ::CloseHandle(file);
     ::CloseHandle(write);
     m_platform->process = process.hProcess;
 }
 
 CliProcess::~CliProcess()
 {
-    if (m_platform->err) {
+    if (!m_platform->ended) {
         ::TerminateProcess(m_platform->process, 1);
         Wait();
     }
@@ -187,16 +183,23 @@ bool CliProcess::ReadMore()
 {
     char buffer[4096];
     DWORD got = 0;
-    if (!::ReadFile(m_platform->err, buffer, sizeof buffer, &got, nullptr) || got == 0)
+    if (!m_platform->pipe || !::ReadFile(m_platform->pipe, buffer, sizeof buffer, &got, nullptr) || got == 0)
         return false;
     m_pending.append(buffer, got);
     return true;
 }
 
-void CliProcess::WaitUntilStderrIsFull(std::size_t length)
+void CliProcess::WaitUntilPipeIsFull(std::size_t length)
 {
-    for (DWORD held = 0; ::PeekNamedPipe(m_platform->err, nullptr, 0, nullptr, &held, nullptr) && held + length <= kPipeSize;)
+    for (DWORD held = 0; ::PeekNamedPipe(m_platform->pipe, nullptr, 0, nullptr, &held, nullptr) && held + length <= kPipeSize;)
         ::Sleep(1);
+}
+
+void CliProcess::ClosePipe()
+{
+    if (m_platform->pipe)
+        ::CloseHandle(m_platform->pipe);
+    m_platform->pipe = nullptr;
 }
 
 // Every program of the console gets it; the pause lets the program take it
@@ -211,10 +214,11 @@ CliResult CliProcess::Wait()
 {
     while (ReadMore()) {
     }
-    ::CloseHandle(m_platform->err);
-    m_platform->err = nullptr;
+    ClosePipe();
     const int status = ExitStatus(m_platform->process);
-    return {status, WithoutCarriageReturns(ReadBytes(m_platform->outputs.Path("out"))), WithoutCarriageReturns(std::move(m_pending))};
+    m_platform->ended = true;
+    m_pending = WithoutCarriageReturns(std::move(m_pending));
+    return Result(status, WithoutCarriageReturns(ReadBytes(m_platform->outputs.Path("file"))));
 }
 
 std::pair<std::uint64_t, std::uint64_t> FileIdentity(const std::string& path)

@@ -503,6 +503,32 @@ TEST_F(CliInterruptionTest, SecondInterruptionEndsAtOnceLeavingEveryModelWhole)
     EXPECT_LT(ModelsEdited(), kModels / 2) << "the batch ran to its end";
 }
 
+// A reader that goes away (a pager that is quit, head) stops the batch as
+// Ctrl-C does, whichever stream it read; the line that tells of the stop
+// cannot reach a closed stderr, and nothing waits for it.
+TEST_F(CliInterruptionTest, ClosedStderrStopsTheBatchLeavingEveryModelWholeAndNoTemporaryFile)
+{
+    test::CliProcess process({"replace", "--from", "data\\", "--to", "models\\", "--in-place", Path("addon")});
+    ASSERT_TRUE(process.ReadLine());
+    process.ClosePipe();
+    const test::CliResult result = process.Wait();
+    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(result.out, "");
+    EXPECT_LT(ModelsEdited(), kModels / 2) << "the batch ran to its end";
+}
+
+TEST_F(CliInterruptionTest, ClosedStdoutStopsTheBatch)
+{
+    test::CliProcess process({"list", Path("addon")}, test::CliProcess::Piped::out);
+    ASSERT_TRUE(process.ReadLine());
+    process.ClosePipe();
+    const test::CliResult result = process.Wait();
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_NE(result.err.find("veltrane-cli: interrupted after "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(" were not touched\n"), std::string::npos) << "the batch ran to its end";
+    EXPECT_EQ(ModelsEdited(), 0);
+}
+
 TEST_F(CliTest, SameModelNamedTwiceIsEditedOnce)
 {
     const std::string model = Write("addon/a.p3d", Model({{"data\\a.paa"}}));

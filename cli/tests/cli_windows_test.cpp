@@ -128,26 +128,37 @@ TEST_F(WindowsCliTest, PathsOfMoreThan260CharactersWork)
     EXPECT_EQ(NamesIn(model.parent_path()), std::vector<std::wstring>{L"model.p3d"});
 }
 
+// The long names are matched, never the short ones that Windows makes for
+// the others (A~1.P3D for a.p3d_old), and letter case is ignored in every script.
 TEST_F(WindowsCliTest, WildcardsInTheLastPartAreExpandedAsWindowsProgramsDo)
 {
     const std::string one = Model({{"one.paa"}});
-    for (const char* name : {"addon/m1.p3d", "addon/m2.p3d", "addon/mx.p3d", "addon/readme.txt", "addon/sub/s.p3d"})
-        Write(name, one);
-    const std::string block = "\none.paa\n";
+    for (const wchar_t* name : {L"m1.p3d", L"m2.p3d", L"mx.p3d", L"n\U0001F600.p3d", L"\u03A9mega.p3d", L"readme.txt", L"sub\\s.p3d",
+                                L"a.p3d_old", L"b.p3dx", L"longname_model.p3d1"})
+        WriteWide(std::wstring(L"addon\\") + name, one);
+    const auto blocks = [&](const std::vector<std::wstring>& names) {
+        std::string text;
+        for (const std::wstring& name : names)
+            text += "== " + test::Argument(Wide(L"addon\\" + name)) + "\none.paa\n";
+        return text;
+    };
     const struct {
-        std::string pattern;
+        std::string pattern;  // UTF-8
         int status;
         std::string out;
         std::string err;
     } cases[] = {
-        {"addon\\*.p3d", 0, "== " + Path("addon/m1.p3d") + block + "== " + Path("addon/m2.p3d") + block + "== " + Path("addon/mx.p3d") + block, ""},
-        {"addon\\m?.p3d", 0, "== " + Path("addon/m1.p3d") + block + "== " + Path("addon/m2.p3d") + block + "== " + Path("addon/mx.p3d") + block, ""},
-        {"addon\\m1*", 0, "one.paa\n", ""},
-        {"addon\\s*", 0, "one.paa\n", ""},
-        {"addon\\*.none", 1, "", Path("addon/*.none") + ": no file matches this name\n"},
+        {"*.p3d", 0, blocks({L"m1.p3d", L"m2.p3d", L"mx.p3d", L"n\U0001F600.p3d", L"\u03A9mega.p3d"}), ""},
+        {"m?.p3d", 0, blocks({L"m1.p3d", L"m2.p3d", L"mx.p3d"}), ""},
+        {"n?.p3d", 0, "one.paa\n", ""},  // one character, whatever code units it takes
+        {"M1*", 0, "one.paa\n", ""},
+        {"\xCF\x89*", 0, "one.paa\n", ""},  // a small omega
+        {"s*", 0, "one.paa\n", ""},
+        {"su*.*", 0, "one.paa\n", ""},  // .* also takes a name without a dot
+        {"*.none", 1, "", Path("addon/*.none") + ": no file matches this name\n"},
     };
     for (const auto& c : cases) {
-        const test::CliResult result = test::RunCli({"list", Path("") + c.pattern});
+        const test::CliResult result = test::RunCli({"list", test::Argument(Wide(L"addon")) + "\\" + c.pattern});
         EXPECT_EQ(result.status, c.status) << c.pattern;
         EXPECT_EQ(result.out, c.out) << c.pattern;
         EXPECT_EQ(result.err, c.err) << c.pattern;
@@ -234,13 +245,48 @@ TEST_F(WindowsCliTest, LockedAndReadOnlyModelsAreRefusedAndAttributesKept)
     ::SetFileAttributesW(fs::path(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(WindowsCliTest, DeviceIsRefusedWithoutBeingRead)
+// A device may never end and a pipe waits for its writer: neither is read,
+// nor written over as --output. A reserved device name is a device with any
+// extension and in any folder, as Windows takes it.
+TEST_F(WindowsCliTest, DevicesAndPipesAreRefusedWithoutBeingRead)
 {
-    const std::string model = Write("model.p3d", Model({{"a.paa"}}));
-    const test::CliResult result = test::RunCli({"list", "NUL", model});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "== " + model + "\na.paa\n");
-    EXPECT_EQ(result.err, "NUL: is not a regular file\n");
+    // Each connection to the pipe takes an instance of its own.
+    const std::wstring pipe = L"\\\\.\\pipe\\veltrane-test-" + std::to_wstring(::GetCurrentProcessId());
+    std::vector<HANDLE> instances;
+    for (int instance = 0; instance < 8; ++instance) {
+        instances.push_back(
+            ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
+        ASSERT_NE(instances.back(), INVALID_HANDLE_VALUE);
+    }
+    const std::string device = "is a device, not a file";
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"NUL", device},
+        {"CON", device},
+        {"con.p3d", device},
+        {"LPT1", device},
+        {"Aux .Model.P3D", device},
+        {Path("com1.p3d"), device},
+        {test::Argument(pipe), "is a pipe, not a file"},
+    };
+    for (const auto& c : cases)
+        ExpectRefusedAsModelAndOutput(c.path, c.reason);
+    for (const HANDLE instance : instances)
+        ::CloseHandle(instance);
+    EXPECT_EQ(Names(), std::vector<std::string>{"model.p3d"});
+}
+
+// Wine makes no symbolic links, though it says it made one: there the test
+// is skipped, and the native suite checks the same.
+TEST_F(WindowsCliTest, LinkToItselfIsRefusedWithoutBeingRead)
+{
+    const fs::path link = Path("self.p3d");
+    ::CreateSymbolicLinkW(link.c_str(), link.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    if (NamesIn(Path("")).empty())
+        GTEST_SKIP() << "no symbolic link could be made here";
+    ExpectRefusedAsModelAndOutput(test::Argument(link), "is a link that points to itself");
 }
 
 // Run by under_file_size_limit.sh, where no file may grow as large as the

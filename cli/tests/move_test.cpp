@@ -191,9 +191,9 @@ TEST_F(MoveTest, StopBetweenWritingAndRenamingChangesNothing)
     WriteTree(files);
     const std::vector<std::string> namesBefore = Names();
     test::CliProcess process({"move", kFrom, kTo, Path("P")});
-    const std::optional<std::string> line = process.ReadErrorLine();
+    const std::optional<std::string> line = process.ReadLine();
     ASSERT_TRUE(line.has_value());
-    process.WaitUntilStderrIsFull(line->size() + 1);
+    process.WaitUntilPipeIsFull(line->size() + 1);
     process.Interrupt();
     const test::CliResult result = process.Wait();
     EXPECT_EQ(result.status, 130) << result.err;
