@@ -136,14 +136,7 @@ void ListPaths(benchmark::State& state, const ModelFile& model)
     for (auto _ : state) {
         CModelImage image;
         LoadInto(image, model);
-        std::size_t textures = 0;
-        for (const PathKind kind : kAllPathKinds) {
-            if (kModelPathKinds.Has(kind)) {
-                const std::size_t paths = ListedPaths(image.Document(), kind).size();
-                textures += kind == PathKind::texture ? paths : 0;
-            }
-        }
-        if (textures != model.Model().distinctTextures)
+        if (ListedPaths(image.Document(), kModelPathKinds)[PathKind::texture].size() != model.Model().distinctTextures)
             state.SkipWithError("the list does not hold every texture once");
     }
 }
