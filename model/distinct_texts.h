@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -89,15 +88,15 @@ public:
     }
     std::vector<std::string_view> Take() { return std::move(m_texts); }
 
-    // The hashes by which texts and fields are found. A text of 8 to 32
-    // bytes is read as four words: at its start and its end, and the two
-    // between a third and two thirds of the way, so that they leave no gap,
-    // no byte outside the text is read and no loop runs. A shorter text is
-    // one word of its bytes and zeros; a longer one the words at 0, 8, 16
-    // and 24 and then its further bytes a word at a time, the last word
-    // again ending with the text. A field is its raw 32 bytes. The upper bits
-    // of a product depend on every bit of what is multiplied, so that the
-    // table takes the upper half of a hash.
+    // The hashes by which texts and fields are found. A text of 8 bytes or
+    // more is read as the words at offsets 0, 8, 16 and 24, each moved back
+    // to end with the text where it would pass its end, so that no byte
+    // outside the text is read and no loop runs up to 32 bytes; a longer
+    // text's further bytes follow a word at a time, the last word again
+    // ending with the text. A shorter text is one word of its bytes and
+    // zeros. A field is its raw 32 bytes. The upper bits of a product depend
+    // on every bit of what is multiplied, so that the table takes the upper
+    // half of a hash.
     static std::uint64_t TextHash(std::string_view text)
     {
         const char* at = text.data();
@@ -106,9 +105,10 @@ public:
             return Hash(ShortWord(text) ^ length, 0, 0, 0);
         const std::size_t fourth = FourthWord(length);
         std::uint64_t hash =
-            Hash(WordAt(at) ^ length, WordAt(at + fourth / 3), WordAt(at + 2 * fourth / 3), WordAt(at + fourth));
+            Hash(WordAt(at) ^ length, WordAt(at + Clamped(8, fourth)), WordAt(at + Clamped(16, fourth)),
+                 WordAt(at + fourth));
         for (std::size_t offset = 32; offset < length; offset += 8)
-            hash = (hash ^ WordAt(at + std::min(offset, length - 8))) * kMultiplier;
+            hash = (hash ^ WordAt(at + Clamped(offset, length - 8))) * kMultiplier;
         return hash;
     }
     static std::uint64_t FieldHash(const char* field)
@@ -131,14 +131,15 @@ private:
             return std::memcmp(text.data(), other.data(), length) == 0;
         const std::size_t fourth = FourthWord(length);
         const auto differs = [&](std::size_t offset) { return WordAt(text.data() + offset) ^ WordAt(other.data() + offset); };
-        return (differs(0) | differs(fourth / 3) | differs(2 * fourth / 3) | differs(fourth)) == 0;
+        return (differs(0) | differs(Clamped(8, fourth)) | differs(Clamped(16, fourth)) | differs(fourth)) == 0;
     }
     static std::uint64_t Hash(std::uint64_t first, std::uint64_t second, std::uint64_t third, std::uint64_t fourth)
     {
         return ((first ^ Rotated(third, 29)) * kMultiplier) ^ ((second ^ Rotated(fourth, 37)) * kOtherMultiplier);
     }
     // The offset of the fourth word of a text of 8 bytes or more.
-    static std::size_t FourthWord(std::size_t length) { return std::min<std::size_t>(24, length - 8); }
+    static std::size_t FourthWord(std::size_t length) { return Clamped(24, length - 8); }
+    static std::size_t Clamped(std::size_t offset, std::size_t last) { return offset < last ? offset : last; }
     static std::uint64_t WordAt(const char* at)
     {
         std::uint64_t word;
