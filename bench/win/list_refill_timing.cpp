@@ -32,7 +32,7 @@ struct RefillCase {
     double targetSeconds;
 };
 
-constexpr RefillCase kCases[] = {{1'000'000, 2'000, false, 1.0}, {2'400'000, 2'000, true, 1.0}, {100'000, 50, false, 0.1}};
+constexpr RefillCase kCases[] = {{1'000'000, 2'000, false, 1.0}, {2'400'000, 2'000, true, 0.2}, {100'000, 50, false, 0.1}};
 
 std::string PathNumber(std::size_t path)
 {
