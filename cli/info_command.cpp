@@ -15,7 +15,8 @@ std::string DistinctPathLines(const CLoadedFile& file)
     std::string lines;
     for (const PathKind kind : kAllPathKinds) {
         if (file.Kinds().Has(kind))
-            lines += "distinct " + std::string(PathKindPluralName(kind)) + ": " + std::to_string(listed[kind].size()) + "\n";
+            lines += "distinct " + std::string(PathKindPluralName(kind)) + ": " + std::to_string(listed[kind].size()) +
+                     "\n";
     }
     return lines;
 }

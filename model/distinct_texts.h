@@ -82,7 +82,9 @@ public:
         if (m_lastField && std::memcmp(m_lastField, field, kTextureFieldSize) == 0)
             return;
         m_lastField = field;
-        const auto same = [&](std::size_t number) { return std::memcmp(&m_fields[number], field, kTextureFieldSize) == 0; };
+        const auto same = [&](std::size_t number) {
+            return std::memcmp(&m_fields[number], field, kTextureFieldSize) == 0;
+        };
         if (!m_fieldCells.Has(FieldHash(field), same))
             AddNewField(field);
     }
@@ -130,7 +132,9 @@ private:
         if (length < 8 || length > 32)
             return std::memcmp(text.data(), other.data(), length) == 0;
         const std::size_t fourth = FourthWord(length);
-        const auto differs = [&](std::size_t offset) { return WordAt(text.data() + offset) ^ WordAt(other.data() + offset); };
+        const auto differs = [&](std::size_t offset) {
+            return WordAt(text.data() + offset) ^ WordAt(other.data() + offset);
+        };
         return (differs(0) | differs(Clamped(8, fourth)) | differs(Clamped(16, fourth)) | differs(fourth)) == 0;
     }
     static std::uint64_t Hash(std::uint64_t first, std::uint64_t second, std::uint64_t third, std::uint64_t fourth)
