@@ -141,6 +141,22 @@ void ListPaths(benchmark::State& state, const ModelFile& model)
     }
 }
 
+// What listing adds to the load: the paths of every kind that a model holds
+// listed from the loaded image, as veltrane-cli list does. The image was
+// loaded long before, so that each pass reads it from memory, where right
+// after a load some of it may still be in the caches.
+void ListLoadedImage(benchmark::State& state, const ModelFile& model)
+{
+    CModelImage image;
+    LoadInto(image, model);
+    for (auto _ : state) {
+        const ByPathKind<std::vector<std::string_view>> listed = ListedPaths(image.Document(), kModelPathKinds);
+        benchmark::DoNotOptimize(listed[PathKind::texture].data());
+    }
+    state.counters[bench::kFacesPerSecond] = benchmark::Counter(
+        static_cast<double>(model.Model().faces), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 std::size_t FieldsContaining(const CModelImage& image, std::string_view part)
 {
     std::size_t fields = 0;
@@ -209,6 +225,7 @@ void RegisterFloorLoadAndList(const ModelFile& model)
     Register(bench::kReadFloor, ReadFileIntoNewBuffer, model);
     Register(bench::kLoad, LoadModel, model);
     Register(bench::kList, ListPaths, model);
+    Register(bench::kListAlone, ListLoadedImage, model);
 }
 
 void Describe(const ModelFile& model, const char* source)

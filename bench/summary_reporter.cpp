@@ -40,6 +40,7 @@ using bench::kSp3xMany;
 using bench::kWalk;
 constexpr Measure kPerFloor = Measure::perFloor;
 constexpr Measure kPeak = Measure::peakPerFile;
+constexpr Measure kPerSecond = Measure::millionFacesPerSecond;
 
 const Row kRows[] = {
     {"load / read", kSp3xFew, kLoad, kPerFloor, {Goal::atMost, 1.3}},
@@ -58,8 +59,11 @@ const Row kRows[] = {
     {"load peak heap / file", kP3dmFew, kLoad, kPeak, {}},
     {"load peak heap / file", kP3dmMany, kLoad, kPeak, {}},
     {"replace peak heap / file", kP3dmFew, bench::kReplace, kPeak, {Goal::atMost, 2.2}},
-    {"substitution, million faces / s", kSp3xFew, bench::kSubstitution, Measure::millionFacesPerSecond,
-     {Goal::atLeast, 50}},
+    {"list alone, million faces / s", kSp3xFew, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
+    {"list alone, million faces / s", kSp3xMany, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
+    {"list alone, million faces / s", kP3dmFew, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
+    {"list alone, million faces / s", kP3dmMany, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
+    {"substitution, million faces / s", kSp3xFew, bench::kSubstitution, kPerSecond, {Goal::atLeast, 50}},
 };
 
 const char* ModelLabel(const std::string& model)
@@ -137,15 +141,15 @@ void SummaryReporter::Finalize()
         const Figures* figures = Find(bench::Name(row.model, row.figure));
         const Figures* floor = Find(bench::Name(row.model, bench::kReadFloor));
         std::optional<double> value;
-        if (figures && row.measure == Measure::peakPerFile)
+        if (figures && row.measure == kPeak)
             value = figures->counters.at(bench::kPeakPerFile).value;
-        else if (figures && row.measure == Measure::millionFacesPerSecond)
+        else if (figures && row.measure == kPerSecond)
             value = figures->counters.at(bench::kFacesPerSecond).value / 1e6;
         else if (figures && floor)
             value = figures->cpuTime / floor->cpuTime;
         if (!value)
             continue;
-        const int decimals = row.measure == Measure::millionFacesPerSecond ? 1 : 2;
+        const int decimals = row.measure == kPerSecond ? 1 : 2;
         out << "| " << row.title << " | " << ModelLabel(row.model) << " | " << std::fixed
             << std::setprecision(decimals) << *value << " | " << GoalText(row.goal) << " | "
             << Verdict(row.goal, *value) << " |\n";
