@@ -1,6 +1,6 @@
-// Load, listing and replacement over models of about 256 MB of each
-// generation, side by side with the floor that any load has to pay: the file
-// read into a new buffer in one read.
+// Load, listing and replacement over models of about 250 MB or more of each
+// generation and shape of path use, side by side with the floor that any load
+// of each has to pay: the file read into a new buffer in one read.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_names.h"
+#include "cli/path_list.h"
 #include "heap_meter.h"
 #include "large_model.h"
 #include "model/model_image.h"
@@ -41,22 +42,22 @@ private:
 };
 
 // A model file, written once for the whole run and removed after it, also
-// when writing it fails.
+// when writing it fails. name is that of the model in the benchmarks' names.
 class ModelFile {
 public:
-    explicit ModelFile(LodFormat generation)
-        : m_generation(generation),
-          m_path("veltrane-bench-" + std::to_string(getpid()) + (generation == LodFormat::p3dm ? "-p3dm" : "") + ".p3d"),
-          m_model(WriteLargeModel(m_path.Get(), generation))
+    ModelFile(const char* name, LodFormat generation, PathShape shape)
+        : m_name(name),
+          m_path("veltrane-bench-" + std::to_string(getpid()) + "-" + name + ".p3d"),
+          m_model(WriteLargeModel(m_path.Get(), generation, shape))
     {
     }
 
-    LodFormat Generation() const { return m_generation; }
+    const char* Name() const { return m_name; }
     const std::string& Path() const { return m_path.Get(); }
     const LargeModel& Model() const { return m_model; }
 
 private:
-    LodFormat m_generation;
+    const char* m_name;
     ScratchPath m_path;
     LargeModel m_model;
 };
@@ -128,19 +129,32 @@ void WalkLoadedImage(benchmark::State& state, const ModelFile& model)
     }
 }
 
-// What veltrane-cli list does with a model: load it and gather the distinct
-// paths of every kind.
+// What veltrane-cli list does with a model: load it and list the paths of
+// every kind that a model holds.
 void ListPaths(benchmark::State& state, const ModelFile& model)
 {
     for (auto _ : state) {
         CModelImage image;
         LoadInto(image, model);
-        std::size_t paths = 0;
-        for (const PathKind kind : kAllPathKinds)
-            paths += image.DistinctPaths(kind).size();
-        if (paths == 0)
-            state.SkipWithError("no paths");
+        if (ListedPaths(image.Document(), kModelPathKinds)[PathKind::texture].size() != model.Model().distinctTextures)
+            state.SkipWithError("the list does not hold every texture once");
     }
+}
+
+// What listing adds to the load: the paths of every kind that a model holds
+// listed from the loaded image, as veltrane-cli list does. The image was
+// loaded long before, so that each pass reads it from memory, where right
+// after a load some of it may still be in the caches.
+void ListLoadedImage(benchmark::State& state, const ModelFile& model)
+{
+    CModelImage image;
+    LoadInto(image, model);
+    for (auto _ : state) {
+        const ByPathKind<std::vector<std::string_view>> listed = ListedPaths(image.Document(), kModelPathKinds);
+        benchmark::DoNotOptimize(listed[PathKind::texture].data());
+    }
+    state.counters[bench::kFacesPerSecond] = benchmark::Counter(
+        static_cast<double>(model.Model().faces), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 std::size_t FieldsContaining(const CModelImage& image, std::string_view part)
@@ -196,18 +210,29 @@ void ReplaceAllPaths(benchmark::State& state, const ModelFile& model)
     ReportPeak(state, model, peak);
 }
 
-void Register(const char* name, void (*run)(benchmark::State&, const ModelFile&), const ModelFile& model)
+void Register(const char* figure, void (*run)(benchmark::State&, const ModelFile&), const ModelFile& model)
 {
     // Timed in the process's CPU time, system time included: the file is read
     // from the page cache, and other work on the machine then does not count.
-    benchmark::RegisterBenchmark(name, [run, &model](benchmark::State& state) { run(state, model); })
+    benchmark::RegisterBenchmark(bench::Name(model.Name(), figure).c_str(),
+                                 [run, &model](benchmark::State& state) { run(state, model); })
         ->Unit(benchmark::kMillisecond);
+}
+
+// Each model's figures follow its floor, so that they are measured side by side.
+void RegisterFloorLoadAndList(const ModelFile& model)
+{
+    Register(bench::kReadFloor, ReadFileIntoNewBuffer, model);
+    Register(bench::kLoad, LoadModel, model);
+    Register(bench::kList, ListPaths, model);
+    Register(bench::kListAlone, ListLoadedImage, model);
 }
 
 void Describe(const ModelFile& model, const char* source)
 {
-    std::cerr << "  " << model.Model().size << " bytes, " << model.Model().faces << " faces, "
-              << model.Model().facesWithSource << " of them with \"" << source << "\"\n";
+    std::cerr << "  " << model.Name() << ": " << model.Model().size << " bytes, " << model.Model().faces
+              << " faces, " << model.Model().distinctTextures << " distinct textures, "
+              << model.Model().facesWithSource << " faces with \"" << source << "\"\n";
 }
 
 }  // namespace
@@ -219,20 +244,23 @@ int main(int argc, char** argv)
         return 1;
     try {
         std::cerr << "Writing the benchmark models...\n";
-        const ModelFile ofp(LodFormat::sp3x);
-        Describe(ofp, LargeModel::kSp3xSource);
-        const ModelFile later(LodFormat::p3dm);
-        Describe(later, LargeModel::kP3dmSource);
+        const ModelFile sp3xFew(bench::kSp3xFew, LodFormat::sp3x, PathShape::fewInRuns);
+        Describe(sp3xFew, LargeModel::kSp3xSource);
+        const ModelFile sp3xMany(bench::kSp3xMany, LodFormat::sp3x, PathShape::manyInTurn);
+        Describe(sp3xMany, LargeModel::kSp3xSource);
+        const ModelFile p3dmFew(bench::kP3dmFew, LodFormat::p3dm, PathShape::fewInRuns);
+        Describe(p3dmFew, LargeModel::kP3dmSource);
+        const ModelFile p3dmMany(bench::kP3dmMany, LodFormat::p3dm, PathShape::manyInTurn);
+        Describe(p3dmMany, LargeModel::kP3dmSource);
 
-        Register(bench::kReadFloor, ReadFileIntoNewBuffer, ofp);
-        Register(bench::kLoad, LoadModel, ofp);
-        Register(bench::kWalk, WalkLoadedImage, ofp);
-        Register(bench::kList, ListPaths, ofp);
-        Register(bench::kReplace, ReplaceTexturePaths, ofp);
-        Register(bench::kP3dmReadFloor, ReadFileIntoNewBuffer, later);
-        Register(bench::kP3dmLoad, LoadModel, later);
-        Register(bench::kP3dmWalk, WalkLoadedImage, later);
-        Register(bench::kP3dmReplace, ReplaceAllPaths, later);
+        RegisterFloorLoadAndList(sp3xFew);
+        Register(bench::kWalk, WalkLoadedImage, sp3xFew);
+        Register(bench::kSubstitution, ReplaceTexturePaths, sp3xFew);
+        RegisterFloorLoadAndList(sp3xMany);
+        RegisterFloorLoadAndList(p3dmFew);
+        Register(bench::kWalk, WalkLoadedImage, p3dmFew);
+        Register(bench::kReplace, ReplaceAllPaths, p3dmFew);
+        RegisterFloorLoadAndList(p3dmMany);
         SummaryReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     } catch (const CException& e) {

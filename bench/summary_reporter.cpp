@@ -1,16 +1,110 @@
 #include "summary_reporter.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <iomanip>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <unistd.h>
 
 #include "bench_names.h"
 
 namespace {
 
-std::string Note(const char* text)
+enum class Measure {
+    perFloor,              // CPU time against the model's read into a new buffer
+    peakPerFile,           // peak heap against the file size
+    millionFacesPerSecond,
+};
+
+struct Goal {
+    enum Bound { none, atMost, atLeast } bound = none;
+    double limit = 0;
+};
+
+struct Row {
+    const char* title;
+    const char* model;
+    const char* figure;
+    Measure measure;
+    Goal goal;
+};
+
+using bench::kList;
+using bench::kLoad;
+using bench::kP3dmFew;
+using bench::kP3dmMany;
+using bench::kSp3xFew;
+using bench::kSp3xMany;
+using bench::kWalk;
+constexpr Measure kPerFloor = Measure::perFloor;
+constexpr Measure kPeak = Measure::peakPerFile;
+constexpr Measure kPerSecond = Measure::millionFacesPerSecond;
+
+const Row kRows[] = {
+    {"load / read", kSp3xFew, kLoad, kPerFloor, {Goal::atMost, 1.3}},
+    {"load / read", kSp3xMany, kLoad, kPerFloor, {Goal::atMost, 1.3}},
+    {"load / read", kP3dmFew, kLoad, kPerFloor, {Goal::atMost, 1.2}},
+    {"load / read", kP3dmMany, kLoad, kPerFloor, {Goal::atMost, 1.2}},
+    {"walk alone / read", kSp3xFew, kWalk, kPerFloor, {}},
+    {"walk alone / read", kP3dmFew, kWalk, kPerFloor, {}},
+    {"list / read", kSp3xFew, kList, kPerFloor, {Goal::atMost, 1.2}},
+    {"list / read", kSp3xMany, kList, kPerFloor, {Goal::atMost, 1.2}},
+    {"list / read", kP3dmFew, kList, kPerFloor, {Goal::atMost, 1.2}},
+    {"list / read", kP3dmMany, kList, kPerFloor, {Goal::atMost, 1.2}},
+    {"replace / read", kP3dmFew, bench::kReplace, kPerFloor, {Goal::atMost, 2}},
+    {"load peak heap / file", kSp3xFew, kLoad, kPeak, {Goal::atMost, 1.1}},
+    {"load peak heap / file", kSp3xMany, kLoad, kPeak, {Goal::atMost, 1.1}},
+    {"load peak heap / file", kP3dmFew, kLoad, kPeak, {}},
+    {"load peak heap / file", kP3dmMany, kLoad, kPeak, {}},
+    {"replace peak heap / file", kP3dmFew, bench::kReplace, kPeak, {Goal::atMost, 2.2}},
+    {"list alone, million faces / s", kSp3xFew, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
+    {"list alone, million faces / s", kSp3xMany, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
+    {"list alone, million faces / s", kP3dmFew, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
+    {"list alone, million faces / s", kP3dmMany, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
+    {"substitution, million faces / s", kSp3xFew, bench::kSubstitution, kPerSecond, {Goal::atLeast, 50}},
+};
+
+const char* ModelLabel(const std::string& model)
 {
-    return *text ? std::string("  (") + text + ")" : std::string();
+    if (model == kSp3xFew)
+        return "SP3X, few paths in runs";
+    if (model == kSp3xMany)
+        return "SP3X, 2,000 paths in turn";
+    return model == kP3dmFew ? "P3DM, few paths in runs" : "P3DM, 2,000 paths in turn";
+}
+
+std::string GoalText(const Goal& goal)
+{
+    if (goal.bound == Goal::none)
+        return "";
+    std::ostringstream text;
+    text << goal.limit << (goal.bound == Goal::atMost ? " at most" : " at least");
+    return text.str();
+}
+
+const char* Verdict(const Goal& goal, double value)
+{
+    if (goal.bound == Goal::none)
+        return "";
+    const bool met = goal.bound == Goal::atMost ? value <= goal.limit : value >= goal.limit;
+    return met ? "met" : "MISSED";
+}
+
+// When and where the figures were measured: the date, the cores, and the
+// load of the machine, which the CPU times leave out but not entirely.
+std::string Circumstances()
+{
+    const std::time_t now = std::time(nullptr);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+    double load[1] = {0};
+    std::ostringstream text;
+    text << "Measured on " << date << " on " << sysconf(_SC_NPROCESSORS_ONLN) << " cores";
+    if (getloadavg(load, 1) == 1)
+        text << ", load average " << std::setprecision(1) << std::fixed << load[0] << " at the end";
+    return text.str();
 }
 
 }  // namespace
@@ -37,39 +131,28 @@ const SummaryReporter::Figures* SummaryReporter::Find(const std::string& name) c
     return found == m_figures.end() ? nullptr : &found->second;
 }
 
+// The rows whose benchmarks ran, and their floors where they need one.
 void SummaryReporter::Finalize()
 {
     std::ostream& out = GetOutputStream();
-    out << std::fixed << std::setprecision(3) << "\n";
-    const Figures* floor = Find(bench::kReadFloor);
-    const Figures* load = Find(bench::kLoad);
-    const Figures* walk = Find(bench::kWalk);
-    const Figures* replace = Find(bench::kReplace);
-    const Figures* list = Find(bench::kList);
-    const Figures* laterFloor = Find(bench::kP3dmReadFloor);
-    const Figures* laterLoad = Find(bench::kP3dmLoad);
-    const Figures* laterWalk = Find(bench::kP3dmWalk);
-    const Figures* laterReplace = Find(bench::kP3dmReplace);
-    const auto ratio = [&out](const char* name, const Figures* figures, const Figures* base, const char* target) {
-        if (figures && base)
-            out << name << figures->cpuTime / base->cpuTime << Note(target) << "\n";
-    };
-    const auto peak = [&out](const char* name, const Figures* figures, const char* target) {
-        if (figures)
-            out << name << figures->counters.at(bench::kPeakPerFile).value << Note(target) << "\n";
-    };
-    ratio("SP3X Load / floor:         ", load, floor, "target: 1.3 at most");
-    ratio("SP3X walk alone / floor:   ", walk, floor, "what Load adds to the read");
-    peak("SP3X Load peak heap / file:", load, "target: 1.1 at most");
-    ratio("SP3X list / floor:         ", list, floor, "target: 1.2 at most");
-    ratio("P3DM Load / floor:         ", laterLoad, laterFloor, "target: 1.2 at most");
-    ratio("P3DM walk alone / floor:   ", laterWalk, laterFloor, "what Load adds to the read");
-    peak("P3DM Load peak heap / file:", laterLoad, "");
-    ratio("P3DM replace / floor:      ", laterReplace, laterFloor, "target: 2 at most");
-    peak("P3DM replace peak / file:  ", laterReplace, "target: 2.2 at most");
-    if (replace)
-        out << "SP3X substitution:         " << std::setprecision(1)
-            << replace->counters.at(bench::kFacesPerSecond).value / 1e6
-            << " million faces per second  (target: 50 at least)\n";
+    out << "\n" << Circumstances() << ":\n\n";
+    out << "| Figure | Model | Measured | Target | |\n|:--|:--|--:|:--|:--|\n";
+    for (const Row& row : kRows) {
+        const Figures* figures = Find(bench::Name(row.model, row.figure));
+        const Figures* floor = Find(bench::Name(row.model, bench::kReadFloor));
+        std::optional<double> value;
+        if (figures && row.measure == kPeak)
+            value = figures->counters.at(bench::kPeakPerFile).value;
+        else if (figures && row.measure == kPerSecond)
+            value = figures->counters.at(bench::kFacesPerSecond).value / 1e6;
+        else if (figures && floor)
+            value = figures->cpuTime / floor->cpuTime;
+        if (!value)
+            continue;
+        const int decimals = row.measure == kPerSecond ? 1 : 2;
+        out << "| " << row.title << " | " << ModelLabel(row.model) << " | " << std::fixed
+            << std::setprecision(decimals) << *value << " | " << GoalText(row.goal) << " | "
+            << Verdict(row.goal, *value) << " |\n";
+    }
     ConsoleReporter::Finalize();
 }

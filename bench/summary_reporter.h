@@ -6,8 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-// The console table, followed by a few plain lines that set Load against the
-// floor measured in the same run and the figures against their targets.
+// The console table, followed by one table of the figures that matter, each
+// against the floor or the file size measured in the same run and against
+// its target, in Markdown, as the README shows it.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     SummaryReporter();

@@ -11,11 +11,12 @@ namespace {
 // "distinct textures: 2" for each kind of path the file holds.
 std::string DistinctPathLines(const CLoadedFile& file)
 {
+    const ByPathKind<std::vector<std::string_view>> listed = ListedPaths(file.Document(), file.Kinds());
     std::string lines;
     for (const PathKind kind : kAllPathKinds) {
         if (file.Kinds().Has(kind))
-            lines += "distinct " + std::string(PathKindPluralName(kind)) + ": " +
-                     std::to_string(ListedPaths(file.Document(), kind).size()) + "\n";
+            lines += "distinct " + std::string(PathKindPluralName(kind)) + ": " + std::to_string(listed[kind].size()) +
+                     "\n";
     }
     return lines;
 }

@@ -13,11 +13,10 @@ namespace {
 // The listed paths of each kind asked for that the file holds, kind after kind.
 std::string PathLines(const CLoadedFile& file, PathKinds kinds)
 {
+    const ByPathKind<std::vector<std::string_view>> listed = ListedPaths(file.Document(), kinds & file.Kinds());
     std::string lines;
     for (const PathKind kind : kAllPathKinds) {
-        if (!kinds.Has(kind) || !file.Kinds().Has(kind))
-            continue;
-        for (const std::string_view path : ListedPaths(file.Document(), kind))
+        for (const std::string_view path : listed[kind])
             (lines += ModelText(Stream::out, path)) += '\n';
     }
     return lines;
@@ -77,12 +76,14 @@ nlohmann::ordered_json FileJson(const std::filesystem::path& path, const CLoaded
 {
     nlohmann::ordered_json json = {{"path", JsonBytes(FilePathText(path))}, {"size", file.Document().Size()}};
     json.update(Description(file));
+    const PathKinds held = kinds & file.Kinds();
+    const ByPathKind<std::vector<std::string_view>> listed = ListedPaths(file.Document(), held);
     for (const PathKind kind : kAllPathKinds) {
-        if (!kinds.Has(kind) || !file.Kinds().Has(kind))
+        if (!held.Has(kind))
             continue;
         nlohmann::ordered_json paths = nlohmann::ordered_json::array();
-        for (const std::string_view listed : ListedPaths(file.Document(), kind))
-            paths.push_back(JsonBytes(listed));
+        for (const std::string_view text : listed[kind])
+            paths.push_back(JsonBytes(text));
         json[PathKindPluralName(kind)] = std::move(paths);
     }
     return json;

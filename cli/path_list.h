@@ -11,3 +11,5 @@
 // file, and sorted byte by byte after the same mapping, as strcasecmp
 // compares in the C locale.
 std::vector<std::string_view> ListedPaths(const CPathDocument& document, PathKind kind);
+// The same for each of the kinds, all gathered in one pass over the document.
+ByPathKind<std::vector<std::string_view>> ListedPaths(const CPathDocument& document, PathKinds kinds);

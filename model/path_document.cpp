@@ -5,41 +5,10 @@
 #include "model/distinct_texts.h"
 #include "model/proxy_name.h"
 
-namespace {
-
-// Of a proxy's name, the path part; every other text is a path whole.
-std::string_view PathPart(PathKind kind, std::string_view name)
+std::string_view CPathDocument::ProxyPath(std::string_view name)
 {
-    if (kind != PathKind::proxy)
-        return name;
     const std::optional<ProxyPathSpan> span = ProxyPathPart(name);
     return span ? name.substr(span->start, span->length) : name;
-}
-
-}  // namespace
-
-SlotText CPathDocument::TextOf(const PathSlot& slot) const
-{
-    const char* at = Data() + slot.offset;
-    std::string_view stored;
-    switch (slot.storage) {
-    case SlotStorage::textureField:
-        stored = TextureFieldText(at);
-        return {stored, stored};
-    case SlotStorage::nameField:
-        stored = std::string_view(at, strnlen(at, kTagNameFieldSize));
-        break;
-    case SlotStorage::terminated:
-        stored = std::string_view(at);
-        break;
-    case SlotStorage::quoted:
-        stored = QuotedText(slot.offset);
-        return {stored, slot.escapedQuotes ? UnescapedText(slot, stored) : stored};
-    case SlotStorage::line:
-        stored = LineText(slot.offset);
-        break;
-    }
-    return {stored, PathPart(slot.kind, stored)};
 }
 
 // The walker found the closing quote: "" stands for a quote inside.
@@ -85,11 +54,27 @@ std::uint32_t CPathDocument::OffsetAt(std::uint32_t field) const
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+ByPathKind<std::vector<std::string_view>> CPathDocument::DistinctPaths(PathKinds kinds) const
+{
+    ByPathKind<CDistinctTexts> texts;
+    const char* data = Data();
+    for (const PathSlot& slot : m_slots) {
+        if (!kinds.Has(slot.kind))
+            continue;
+        if (slot.storage == SlotStorage::textureField)
+            texts[slot.kind].AddField(data + slot.offset);
+        else
+            texts[slot.kind].Add(TextOf(slot).path);
+    }
+    ByPathKind<std::vector<std::string_view>> paths;
+    for (const PathKind kind : kAllPathKinds)
+        paths[kind] = texts[kind].Take();
+    return paths;
+}
+
 std::vector<std::string_view> CPathDocument::DistinctPaths(PathKind kind) const
 {
-    CDistinctTexts paths;
-    ForEachSlot(kind, [&paths](std::size_t, const PathSlot&, const SlotText& text) { paths.Add(text.path); });
-    return paths.Take();
+    return std::move(DistinctPaths(PathKinds(kind))[kind]);
 }
 
 void CPathDocument::Write(CFile& file) const

@@ -44,7 +44,10 @@ public:
     SlotText TextOf(const PathSlot& slot) const;
     // Calls visit(index, slot, text) for each slot of the kinds, in file order.
     template <class Visit> void ForEachSlot(PathKinds kinds, Visit visit) const;
-    // Each non-empty path of the kind once, byte for byte, in file order.
+    // Each non-empty path of each of the kinds once, byte for byte, in file
+    // order, all kinds gathered in one pass over the slots.
+    ByPathKind<std::vector<std::string_view>> DistinctPaths(PathKinds kinds) const;
+    // The same for one kind.
     std::vector<std::string_view> DistinctPaths(PathKind kind) const;
 
     // Carries out a replacement planned on this document, all or nothing:
@@ -59,6 +62,8 @@ public:
     void Swap(CPathDocument& other) noexcept;
 
 private:
+    // Of a proxy's name, the path part.
+    static std::string_view ProxyPath(std::string_view name);
     std::string_view QuotedText(std::uint32_t offset) const;
     std::string_view LineText(std::uint32_t offset) const;
     // The offsets that a splice moves: the offset fields, what they point at, and the caller's anchors.
@@ -88,6 +93,31 @@ private:
     std::vector<std::uint32_t> m_old;  // ascending
     std::vector<std::uint32_t> m_new;
 };
+
+// Inline: every pass over a document's paths reads each slot's text.
+inline SlotText CPathDocument::TextOf(const PathSlot& slot) const
+{
+    const char* at = Data() + slot.offset;
+    std::string_view stored;
+    switch (slot.storage) {
+    case SlotStorage::textureField:
+        stored = TextureFieldText(at);
+        return {stored, stored};
+    case SlotStorage::nameField:
+        stored = std::string_view(at, strnlen(at, kTagNameFieldSize));
+        break;
+    case SlotStorage::terminated:
+        stored = std::string_view(at);
+        break;
+    case SlotStorage::quoted:
+        stored = QuotedText(slot.offset);
+        return {stored, slot.escapedQuotes ? UnescapedText(slot, stored) : stored};
+    case SlotStorage::line:
+        stored = LineText(slot.offset);
+        break;
+    }
+    return {stored, slot.kind == PathKind::proxy ? ProxyPath(stored) : stored};
+}
 
 template <class Visit>
 void CPathDocument::ForEachSlot(PathKinds kinds, Visit visit) const

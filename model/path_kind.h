@@ -46,9 +46,27 @@ public:
 
     constexpr void Add(PathKind kind) { m_bits |= Bit(kind); }
     constexpr bool Has(PathKind kind) const { return (m_bits & Bit(kind)) != 0; }
+    // The kinds in both sets.
+    constexpr PathKinds operator&(PathKinds other) const
+    {
+        PathKinds both;
+        both.m_bits = m_bits & other.m_bits;
+        return both;
+    }
 
 private:
     static constexpr std::uint8_t Bit(PathKind kind) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(kind)); }
 
     std::uint8_t m_bits = 0;
+};
+
+// One T for each kind.
+template <class T>
+class ByPathKind {
+public:
+    T& operator[](PathKind kind) { return m_items[static_cast<std::size_t>(kind)]; }
+    const T& operator[](PathKind kind) const { return m_items[static_cast<std::size_t>(kind)]; }
+
+private:
+    std::array<T, kAllPathKinds.size()> m_items{};
 };

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the optimised preset and runs the benchmarks of the model image on a
-# generated model of about 256 MB. The last lines set Load against the floor
-# measured in the same run and the figures against their targets.
+# Builds the optimised preset and runs the benchmarks of the model image on
+# generated models of 250 to 300 MB: SP3X and P3DM, each with a few paths in
+# runs and with 2,000 paths in turn. The last lines are one table, in
+# Markdown as the README shows it, of every figure against the floor (the
+# model read into a new buffer) or the file size measured in the same run,
+# and against its target.
 # Usage: scripts/bench.sh [benchmark options]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -25,10 +25,14 @@ constexpr std::size_t kFacesPerLod = 250'000;
 struct RefillCase {
     std::size_t faces;
     std::size_t paths;
+    // Each face's path follows the one before in a fixed order, as in a model
+    // merged from many parts; otherwise paths come in runs, as modelling
+    // tools leave them.
+    bool inTurn;
     double targetSeconds;
 };
 
-constexpr RefillCase kCases[] = {{1'000'000, 2'000, 1.0}, {100'000, 50, 0.1}};
+constexpr RefillCase kCases[] = {{1'000'000, 2'000, false, 1.0}, {2'400'000, 2'000, true, 0.2}, {100'000, 50, false, 0.1}};
 
 std::string PathNumber(std::size_t path)
 {
@@ -37,8 +41,8 @@ std::string PathNumber(std::size_t path)
     return text;
 }
 
-// Each path once in random order, then runs of one path, as modelling tools
-// leave them, with path and run length drawn at random.
+// Each path once in random order, then that order again and again for paths
+// in turn, or runs of one path with path and run length drawn at random.
 std::vector<std::string> FaceTextures(const RefillCase& c)
 {
     std::minstd_rand random(20030);
@@ -50,6 +54,8 @@ std::vector<std::string> FaceTextures(const RefillCase& c)
     textures.reserve(c.faces);
     for (std::size_t path : order)
         textures.push_back(PathNumber(path));
+    while (c.inTurn && textures.size() < c.faces)
+        textures.push_back(textures[textures.size() - c.paths]);
     std::uniform_int_distribution<std::size_t> pathOf(0, c.paths - 1);
     std::uniform_int_distribution<int> runLength(1, 32);
     while (textures.size() < c.faces) {
@@ -143,10 +149,10 @@ private:
         const std::size_t entries = static_cast<std::size_t>(m_listTextures.GetCount());
         const bool met = median.wall < c.targetSeconds && entries == c.paths;
         m_bAllMet = m_bAllMet && met;
-        std::printf("%9zu faces, %5zu paths: refill %.3f s median, %.3f s best (%.3f s CPU), %zu entries"
+        std::printf("%9zu faces, %5zu paths %-8s: refill %.3f s median, %.3f s best (%.3f s CPU), %zu entries"
                     "  (target: under %.1f s)  %s\n",
-                    m_image.Layout().FaceCount(), c.paths, median.wall, timings.front().wall, median.cpu, entries,
-                    c.targetSeconds, met ? "met" : "MISSED");
+                    m_image.Layout().FaceCount(), c.paths, c.inTurn ? "in turn" : "in runs", median.wall,
+                    timings.front().wall, median.cpu, entries, c.targetSeconds, met ? "met" : "MISSED");
         std::fflush(stdout);
     }
 };

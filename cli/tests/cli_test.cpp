@@ -1,6 +1,7 @@
 // End-to-end tests of veltrane-cli that hold on every system it runs on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -25,6 +26,35 @@ TEST_F(CliTest, ListPrintsDistinctPathsAsFirstSpelledSortedIgnoringCase)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "\\abs.paa\ndata\\a.paa\ndata\\B.paa\ndata\\caf\xe9.paa\ndata_x\\c.paa\nZeta.paa\n");
+}
+
+// Thousands of paths, each met again in other letter cases, never two faces
+// in a row the same: each is listed and counted once, as first spelled.
+TEST_F(CliTest, ListMergesLetterCaseAcrossThousandsOfPathsInTurn)
+{
+    constexpr int kPaths = 3000;
+    const auto spelled = [](int path, const char* folder, const char* ending) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", path);
+        return std::string(folder) + number + ending;
+    };
+    const std::pair<const char*, const char*> spellings[] = {
+        {"Data\\Part", "_CO.paa"}, {"data\\part", "_co.paa"}, {"DATA\\PART", "_CO.PAA"}};
+    std::vector<std::string> faces;
+    for (const auto& [folder, ending] : spellings) {
+        for (int i = 0; i < kPaths; ++i)
+            faces.push_back(spelled(i * 7 % kPaths, folder, ending));
+    }
+    std::string listed;
+    for (int path = 0; path < kPaths; ++path)
+        listed += spelled(path, spellings[0].first, spellings[0].second) + "\n";
+    const std::string model = Write("model.p3d", Model({faces}));
+
+    const test::CliResult list = test::RunCli({"list", model});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, listed);
+    const test::CliResult info = test::RunCli({"info", model});
+    EXPECT_NE(info.out.find("distinct textures: 3000\n"), std::string::npos) << info.out;
 }
 
 TEST_F(CliTest, ListFacesGivesTheWholeIndexNumberedWithinEachLod)
