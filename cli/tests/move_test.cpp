@@ -216,3 +216,47 @@ TEST_F(MoveTest, FoldersMatchIgnoringLetterCaseOfEveryLetter)
 }
 
 }  // namespace
+
+namespace {
+
+// The README's example: an addon's folder and prefix moved to tk\crates while
+// its references still name vt\crates; check finds them, move moves them.
+TEST_F(MoveTest, AddonWhoseFolderMovedIsFoundByCheckAndMended)
+{
+    p3dm::Lod crate = p3dm::LodWithPaths({{"vt\\crates\\data\\crate_co.paa", "vt\\crates\\data\\crate.rvmat"},
+                                          {"a3\\data_f\\metal_co.paa", ""}});
+    crate.tags = {{"proxy:\\vt\\crates\\lid.01", std::string(9, '\1')}};
+    WriteTree({
+        {"tk/crates/$PBOPREFIX$", "tk\\crates\n"},
+        {"tk/crates/crate.p3d", p3dm::Build({{crate}})},
+        {"tk/crates/lid.p3d", p3dm::Build({{p3dm::LodWithPaths({{"vt\\crates\\data\\lid_co.paa", "vt\\crates\\data\\crate.rvmat"}})}})},
+        {"tk/crates/data/crate.rvmat", "class Stage1 { texture = \"vt\\crates\\data\\crate_nohq.tga\"; };\n"
+                                       "surfaceInfo = \"vt\\crates\\data\\wood.bisurf\";\n"},
+        {"tk/crates/data/crate_co.paa", ""},
+        {"tk/crates/data/crate_nohq.paa", ""},
+        {"tk/crates/data/lid_co.paa", ""},
+        {"tk/crates/data/wood.bisurf", ""},
+        {"vt/props/$PBOPREFIX$", "vt\\props\n"},
+    });
+    const std::map<std::string, std::string> before = {{"tk/crates/lid.p3d", test::ReadBytes(Path("P/tk/crates/lid.p3d"))}};
+    const std::vector<std::string> check = {"check", "--root", Path("P"), Path("P/tk/crates")};
+    test::CliResult result = test::RunCli(check);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.out.find("missing\tsurface\tvt\\crates\\data\\wood.bisurf\ttk\\crates\\data\\wood.bisurf\n"), std::string::npos)
+        << result.out;
+
+    result = Move("vt\\crates", "tk\\crates", {"--dry-run"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(Path("P/tk/crates/crate.p3d") + "\tproxy\t\\vt\\crates\\lid\t\\tk\\crates\\lid\t1\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.err, "move: 3 files would change (2 models, 1 material), 7 references would move; nothing was written\n");
+    Expect(before);
+
+    result = Move("vt\\crates", "tk\\crates");
+    EXPECT_EQ(result.err, "move: 3 files changed (2 models, 1 material), 7 references moved\n");
+    result = test::RunCli(check);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.err, "1 external reference under a3: --external lists it\n");
+}
+
+}  // namespace
