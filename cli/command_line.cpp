@@ -333,6 +333,8 @@ int RunCommandLine(std::vector<std::string> arguments)
     CLI::App app(kDescription, "veltrane-cli");
     app.set_version_flag("--version", "veltrane-cli " VELTRANE_VERSION);
     app.require_subcommand(1);
+    // Options are spelled --name on Windows too: a /x\data argument is a path or a folder of references.
+    app.allow_windows_style_options(false);
     ListOptions listOptions;
     ReplaceOptions replaceOptions;
     CheckOptions checkOptions;

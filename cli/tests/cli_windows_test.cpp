@@ -235,7 +235,11 @@ TEST_F(WindowsCliTest, LockedAndReadOnlyModelsAreRefusedAndAttributesKept)
             test::RunCli({"replace", "--quiet", "--from", "data\\", "--to", "x\\", "--in-place", held, readOnly, hidden});
         ::CloseHandle(holder);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "A sharing violation occurred while accessing " + held + ".\n" + readOnly + ": is read-only for you\n");
+        // Held for writing, the model cannot be read, and fails in its place; held for reading, it fails
+        // only when its save is made durable with its group's, after the read-only one.
+        const std::string heldFailure = "A sharing violation occurred while accessing " + held + ".\n";
+        const std::string readOnlyFailure = readOnly + ": is read-only for you\n";
+        EXPECT_EQ(result.err, access == GENERIC_WRITE ? heldFailure + readOnlyFailure : readOnlyFailure + heldFailure);
         EXPECT_EQ(test::ReadBytes(held), original);
         EXPECT_EQ(test::ReadBytes(readOnly), original);
     }

@@ -153,6 +153,8 @@ TEST_F(MoveTest, RealAddonWithABinarizedModelIsRefusedThenMovedLeavingItAndBack)
         GTEST_SKIP() << "no real addons here";
     fs::create_directories(Path("P/kam_breathing"));
     fs::copy(addon, Path("P/kam_breathing"), fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(Path("P")))
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);  // the shared copies may be read-only
     std::map<std::string, std::string> original;
     for (const auto& entry : fs::recursive_directory_iterator(Path("P"))) {
         if (entry.is_regular_file())
