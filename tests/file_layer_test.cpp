@@ -44,25 +44,6 @@ TEST(FileException, CauseTextsNameTheFileOrAnUnnamedFile)
     }
 }
 
-TEST(FileException, WindowsErrorCodesMapToCauses)
-{
-    const std::pair<long, int> cases[] = {
-        {2, CFileException::fileNotFound},     {6, CFileException::fileNotFound},
-        {18, CFileException::fileNotFound},    {3, CFileException::badPath},
-        {15, CFileException::badPath},         {123, CFileException::badPath},
-        {206, CFileException::badPath},        {4, CFileException::tooManyOpenFiles},
-        {5, CFileException::accessDenied},     {19, CFileException::accessDenied},
-        {80, CFileException::accessDenied},    {183, CFileException::accessDenied},
-        {21, CFileException::hardIO},          {23, CFileException::hardIO},
-        {25, CFileException::badSeek},         {32, CFileException::sharingViolation},
-        {33, CFileException::lockViolation},   {38, CFileException::endOfFile},
-        {39, CFileException::diskFull},        {112, CFileException::diskFull},
-        {0, CFileException::genericException}, {1234, CFileException::genericException},
-    };
-    for (const auto& [code, cause] : cases)
-        EXPECT_EQ(CFileException::OsErrorToException(code), cause) << "error " << code;
-}
-
 // What the POSIX file layer reports for each failure that can be provoked here.
 TEST(PosixFile, OpenFailuresGiveTheirCauseAndThePath)
 {

@@ -42,30 +42,38 @@ protected:
     CModelImage m_image;
 };
 
-TEST_F(ModelImageTest, FreshImageHasNoDataAndWritesNothing)
+// Before any load, every operation is safe and does nothing.
+TEST_F(ModelImageTest, FreshImageWritesAnEmptyFileAndHasNothingToReplace)
 {
-    EXPECT_EQ(m_image.Data(), nullptr);
-    EXPECT_EQ(m_image.Size(), -1);
-    EXPECT_TRUE(m_image.Document().Slots().empty());
+    EXPECT_TRUE(m_image.ReplaceTexturePaths("data", "x"));
+    EXPECT_TRUE(m_image.Document().DistinctPaths(PathKind::texture).empty());
     EXPECT_EQ(WrittenBytes(), "");
 }
 
-TEST_F(ModelImageTest, FaceEntriesFollowTheOffsetFormula)
+// The walk finds each face's texture field where the writer put it, over
+// records of every size the format's counts give and LODs of any shape.
+TEST_F(ModelImageTest, TextureFieldsAreFoundWhereTheWriterWroteThem)
 {
     const struct {
         std::int32_t points, normals, faces;
-    } cases[] = {{0, 0, 1}, {8, 6, 3}, {3, 5, 2}, {1, 0, 0}};
-    for (const auto& c : cases) {
+    } shapes[] = {{0, 0, 1}, {8, 6, 3}, {3, 5, 2}, {1, 0, 0}};
+    sp3x::Model model;
+    for (const auto& shape : shapes) {
         sp3x::Lod lod;
-        lod.points = c.points;
-        lod.normals = c.normals;
-        lod.faces.assign(static_cast<std::size_t>(c.faces), {"data\\a.paa"});
+        lod.points = shape.points;
+        lod.normals = shape.normals;
+        lod.faces.assign(static_cast<std::size_t>(shape.faces), {"data\\a.paa"});
+        lod.tags = {{"#Mass#", std::string(4 * static_cast<std::size_t>(shape.points), '\x01')}};
+        lod.endTagData = std::string(static_cast<std::size_t>(shape.normals), '!');
         Load(sp3x::Model{{lod}});
-        std::vector<std::size_t> expected;
-        for (std::size_t k = 0; k < static_cast<std::size_t>(c.faces); ++k)
-            expected.push_back(40 + 16 * c.points + 12 * c.normals + 104 * k);
-        EXPECT_EQ(test::FieldOffsets(m_image), expected) << c.points << " " << c.normals << " " << c.faces;
+        std::vector<std::size_t> written;
+        sp3x::Build(sp3x::Model{{lod}}, &written);
+        EXPECT_EQ(test::FieldOffsets(m_image), written) << shape.points << " " << shape.normals << " " << shape.faces;
+        model.lods.push_back(lod);
     }
+    std::vector<std::size_t> written;
+    Load(sp3x::Build(model, &written));
+    EXPECT_EQ(test::FieldOffsets(m_image), written);
 }
 
 TEST_F(ModelImageTest, SecondLodStartsFourBytesAfterTheEndTagData)

@@ -72,9 +72,16 @@ TEST_F(SubstitutionTest, ReplacesEveryNonOverlappingOccurrenceLeftmostFirst)
     }
 }
 
-TEST_F(SubstitutionTest, EmptyIndexReturnsTrue)
+// LODs without faces hold no texture field: the pass succeeds and every byte stays.
+TEST_F(SubstitutionTest, ModelWithoutFacesKeepsEveryByte)
 {
+    sp3x::Lod empty;
+    empty.points = 3;
+    empty.tags = {{"data", "data\\a.paa"}};
+    const std::string bytes = sp3x::Build(sp3x::Model{{empty, empty}});
+    test::LoadBytes(m_image, bytes);
     EXPECT_TRUE(Replace("data", "x"));
+    EXPECT_EQ(test::ImageBytes(m_image), bytes);
 }
 
 TEST_F(SubstitutionTest, UnmatchedFieldsKeepAllTheirBytes)

@@ -29,12 +29,15 @@ void WriteTag(ByteWriter& out, const Tag& tag)
 
 }  // namespace
 
-void AppendLod(std::string& bytes, const Lod& lod)
+void AppendLod(std::string& bytes, const Lod& lod, std::vector<std::size_t>* textureFields)
 {
     ByteWriter out(bytes);
     WriteLodStart(out, "SP3X", 0x100, lod);
-    for (const Face& face : lod.faces)
+    for (const Face& face : lod.faces) {
+        if (textureFields)
+            textureFields->push_back(bytes.size());
         WriteFace(out, face);
+    }
     out.Bytes("TAGG");
     for (const Tag& tag : lod.tags)
         WriteTag(out, tag);
@@ -61,12 +64,12 @@ void AppendFileHeader(std::string& bytes, std::int32_t lodCount)
     out.Int32(lodCount);
 }
 
-std::string Build(const Model& model)
+std::string Build(const Model& model, std::vector<std::size_t>* textureFields)
 {
     std::string bytes;
     AppendFileHeader(bytes, model.lodCount.value_or(static_cast<std::int32_t>(model.lods.size())));
     for (const Lod& lod : model.lods)
-        AppendLod(bytes, lod);
+        AppendLod(bytes, lod, textureFields);
     return bytes + model.trailing;
 }
 

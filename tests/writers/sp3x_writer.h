@@ -47,11 +47,13 @@ inline constexpr float kMemoryResolution = 1e15f;
 // A LOD with one face per texture text, on a unit cube of 8 points.
 Lod LodWithTextures(const std::vector<std::string>& textures);
 
-std::string Build(const Model& model);
+// textureFields, when given, receives the offset of each face's texture
+// field as written, in file order.
+std::string Build(const Model& model, std::vector<std::size_t>* textureFields = nullptr);
 // The pieces of a file, for files that mix generations: the 12-byte header
 // with its LOD count, and one LOD.
 void AppendFileHeader(std::string& bytes, std::int32_t lodCount);
-void AppendLod(std::string& bytes, const Lod& lod);
+void AppendLod(std::string& bytes, const Lod& lod, std::vector<std::size_t>* textureFields = nullptr);
 
 // Image offsets of a model whose first LOD has this many points and normals.
 constexpr std::size_t FirstFaceOffset(std::size_t points, std::size_t normals)
