@@ -37,6 +37,8 @@ readme=$work/zip/$top/README.txt
 grep -q "Veltrane $version for Windows" "$readme" || fail "README.txt does not name version $version"
 # Notepad before Windows 10 shows a file with bare LF endings as one line.
 [ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] || fail "README.txt has lines that do not end in CR LF"
+grep -q "under the MIT licence" "$readme" || fail "README.txt does not name the MIT licence"
+grep -q "^License: Expat" "$work/zip/$top/copyright.txt" || fail "copyright.txt does not give Veltrane's licence"
 
 echo "== $deb"
 dpkg-deb --info "$deb"
@@ -53,6 +55,8 @@ same "the package's files" "$(printf '%s\n' \
     "-rw-r--r-- root/root ./usr/share/doc/veltrane-cli/copyright" \
     "-rw-r--r-- root/root ./usr/share/man/man1/veltrane-cli.1.gz")" \
     "$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | LC_ALL=C sort -k3)"
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/veltrane-cli/copyright)
+grep -q "^License: Expat" <<<"$copyright" || fail "the package's copyright does not give Veltrane's licence"
 # This machine has what the package depends on.
 apt-get install --simulate "./$deb" | grep -q "^Inst veltrane-cli " || fail "apt-get cannot install $deb"
 
