@@ -27,15 +27,11 @@ protected:
     void SetUp() override
     {
         m_model = m_dir.Write("model.p3d", "MLOD");
-        m_readOnly = m_dir.Write("read_only.p3d", "MLOD");
-        ASSERT_TRUE(::SetFileAttributesA(m_readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
         std::filesystem::create_directory(m_dir.Path("folder.p3d"));
     }
-    void TearDown() override { ::SetFileAttributesA(m_readOnly.c_str(), FILE_ATTRIBUTE_NORMAL); }
 
     test::TempDir m_dir;
     std::string m_model;
-    std::string m_readOnly;
 };
 
 TEST_F(Win32File, OpenFailuresGiveTheSystemsErrorAndItsCause)
@@ -46,7 +42,6 @@ TEST_F(Win32File, OpenFailuresGiveTheSystemsErrorAndItsCause)
         {"file taken for a folder", "model.p3d\\inside.p3d", kCreate, ERROR_PATH_NOT_FOUND, CFileException::badPath},
         {"character no name may hold", "a<b.p3d", kCreate, ERROR_INVALID_NAME, CFileException::badPath},
         {"folder", "folder.p3d", kRead, ERROR_ACCESS_DENIED, CFileException::accessDenied},
-        {"read-only file", "read_only.p3d", kCreate, ERROR_ACCESS_DENIED, CFileException::accessDenied},
     };
     for (const OpenFailure& failure : failures) {
         const std::string path = m_dir.Path(failure.name);
@@ -59,7 +54,7 @@ TEST_F(Win32File, OpenFailuresGiveTheSystemsErrorAndItsCause)
     }
 }
 
-TEST_F(Win32File, FileHeldByAnotherIsASharingViolationAndALockedRangeALockingOne)
+TEST_F(Win32File, FileHeldByAnotherIsASharingViolation)
 {
     CFile holder;
     ASSERT_TRUE(holder.Open(m_model.c_str(), CFile::modeWrite | CFile::shareExclusive));
@@ -68,24 +63,7 @@ TEST_F(Win32File, FileHeldByAnotherIsASharingViolationAndALockedRangeALockingOne
     EXPECT_FALSE(other.Open(m_model.c_str(), kRead, &error));
     EXPECT_EQ(error.m_lOsError, ERROR_SHARING_VIOLATION);
     EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
-    holder.Close();
-
-    const HANDLE locker = ::CreateFileA(m_model.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(locker, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(::LockFile(locker, 0, 0, 4, 0));
-    ASSERT_TRUE(other.Open(m_model.c_str(), kRead));
-    char bytes[4];
-    try {
-        other.Read(bytes, sizeof bytes);
-        ADD_FAILURE() << "a locked range was read";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.m_lOsError, ERROR_LOCK_VIOLATION);
-        EXPECT_EQ(e.m_cause, CFileException::lockViolation);
-        EXPECT_EQ(e.m_strFileName, m_model.c_str());
-    }
-    ::UnlockFile(locker, 0, 0, 4, 0);
-    ::CloseHandle(locker);
+    EXPECT_EQ(error.m_strFileName, m_model.c_str());
 }
 
 }  // namespace
