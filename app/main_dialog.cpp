@@ -191,7 +191,7 @@ void CMainDialog::OnOpen()
     CWaitCursor wait;
     try {
         CModelImage loaded;
-        loaded.Load(file);
+        loaded.Load(file, ModelGenerations::ofpOnly, ModelIdentification::none, PathKind::texture);
         file.Close();
         ShowModel(loaded);
     } catch (CFileException& e) {

@@ -17,7 +17,7 @@ inline constexpr const char* kReadFloor = "ReadFileIntoNewBuffer";
 inline constexpr const char* kLoad = "CModelImage_Load";
 inline constexpr const char* kWalk = "CModelWalk_OfTheLoadedImage";
 inline constexpr const char* kList = "LoadAndListPaths";
-inline constexpr const char* kListAlone = "ListedPaths_OfTheLoadedImage";
+inline constexpr const char* kListPass = "ListedPaths_OfTheLoadedImage";
 inline constexpr const char* kSubstitution = "CModelImage_ReplaceTexturePaths";
 inline constexpr const char* kReplace = "PlanAndReplacePaths";
 

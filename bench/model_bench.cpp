@@ -69,11 +69,11 @@ void OpenForReading(CFile& file, const std::string& path)
         throw error;
 }
 
-void LoadInto(CModelImage& image, const ModelFile& model)
+void LoadInto(CModelImage& image, const ModelFile& model, PathKinds listed = {})
 {
     CFile file;
     OpenForReading(file, model.Path());
-    image.Load(file, ModelGenerations::ofpAndLater);
+    image.Load(file, ModelGenerations::ofpAndLater, ModelIdentification::none, listed);
     file.Close();
 }
 
@@ -129,22 +129,21 @@ void WalkLoadedImage(benchmark::State& state, const ModelFile& model)
     }
 }
 
-// What veltrane-cli list does with a model: load it and list the paths of
-// every kind that a model holds.
+// What veltrane-cli list does with a model: load it, its walk gathering the
+// distinct paths of every kind that a model holds, and list them.
 void ListPaths(benchmark::State& state, const ModelFile& model)
 {
     for (auto _ : state) {
         CModelImage image;
-        LoadInto(image, model);
+        LoadInto(image, model, kModelPathKinds);
         if (ListedPaths(image.Document(), kModelPathKinds)[PathKind::texture].size() != model.Model().distinctTextures)
             state.SkipWithError("the list does not hold every texture once");
     }
 }
 
-// What listing adds to the load: the paths of every kind that a model holds
-// listed from the loaded image, as veltrane-cli list does. The image was
-// loaded long before, so that each pass reads it from memory, where right
-// after a load some of it may still be in the caches.
+// The pass that lists the paths of every kind from an image whose walk
+// gathered none, as after an edit (the dialog's list after a Change). The
+// image was loaded long before, so that each pass reads it from memory.
 void ListLoadedImage(benchmark::State& state, const ModelFile& model)
 {
     CModelImage image;
@@ -225,7 +224,7 @@ void RegisterFloorLoadAndList(const ModelFile& model)
     Register(bench::kReadFloor, ReadFileIntoNewBuffer, model);
     Register(bench::kLoad, LoadModel, model);
     Register(bench::kList, ListPaths, model);
-    Register(bench::kListAlone, ListLoadedImage, model);
+    Register(bench::kListPass, ListLoadedImage, model);
 }
 
 void Describe(const ModelFile& model, const char* source)

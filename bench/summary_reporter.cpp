@@ -59,10 +59,10 @@ const Row kRows[] = {
     {"load peak heap / file", kP3dmFew, kLoad, kPeak, {}},
     {"load peak heap / file", kP3dmMany, kLoad, kPeak, {}},
     {"replace peak heap / file", kP3dmFew, bench::kReplace, kPeak, {Goal::atMost, 2.2}},
-    {"list alone, million faces / s", kSp3xFew, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
-    {"list alone, million faces / s", kSp3xMany, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
-    {"list alone, million faces / s", kP3dmFew, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
-    {"list alone, million faces / s", kP3dmMany, bench::kListAlone, kPerSecond, {Goal::atLeast, 80}},
+    {"list pass, million faces / s", kSp3xFew, bench::kListPass, kPerSecond, {}},
+    {"list pass, million faces / s", kSp3xMany, bench::kListPass, kPerSecond, {}},
+    {"list pass, million faces / s", kP3dmFew, bench::kListPass, kPerSecond, {}},
+    {"list pass, million faces / s", kP3dmMany, bench::kListPass, kPerSecond, {}},
     {"substitution, million faces / s", kSp3xFew, bench::kSubstitution, kPerSecond, {Goal::atLeast, 50}},
 };
 

@@ -39,11 +39,11 @@ StepOutcome::Kind UnlessNamed(const FoundFile& found, const CModelFormatExceptio
     return StepOutcome::failed;
 }
 
-StepOutcome RunStep(const CFileBatch::Step& step, const FoundFile& found, FileTypes read)
+StepOutcome RunStep(const CFileBatch::Step& step, const FoundFile& found, FileTypes read, PathKinds listed)
 {
     const fs::path& path = found.path;
     try {
-        CLoadedFile file(path, found.type, read);
+        CLoadedFile file(path, found.type, read, listed);
         return {StepOutcome::done, step(path, file)};
     } catch (const CModelFormatException& e) {
         return {UnlessNamed(found, e), FailureLine(path, e.GetProblem())};
@@ -79,7 +79,8 @@ void PrintPathMessage(const fs::path& path, const std::string& message)
     Print(Stream::err, FailureLine(path, message));
 }
 
-CFileBatch::CFileBatch(const std::vector<std::string>& arguments, FileTypes types) : m_types(types)
+CFileBatch::CFileBatch(const std::vector<std::string>& arguments, FileTypes types, PathKinds listed)
+    : m_types(types), m_listed(listed)
 {
     CFolderListing listing;
     m_found = FindFiles(arguments, types, listing);
@@ -112,7 +113,8 @@ BatchResult CFileBatch::Run(const Step& step, unsigned threads, const FailureNot
     const std::vector<FoundFile>& files = m_found.files;
     CProgressLine progress(HasSeveralFiles() && IsTerminal(Stream::err));
     COrderedWorkers<StepOutcome> outcomes(
-        files.size(), threads, [&](std::size_t index) { return RunStep(step, files[index], m_types); }, StopRequested);
+        files.size(), threads, [&](std::size_t index) { return RunStep(step, files[index], m_types, m_listed); },
+        StopRequested);
     std::size_t taken = 0;
     std::size_t binarized = 0;
     std::size_t lfsPointers = 0;

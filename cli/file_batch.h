@@ -34,7 +34,10 @@ public:
     // Told of each failure in order: the path, or the argument, and the line printed for it, without its end.
     using FailureNote = std::function<void(const std::filesystem::path& path, const std::string& message)>;
 
-    explicit CFileBatch(const std::vector<std::string>& arguments, FileTypes types = kModelsAndMaterials);
+    // listed: the kinds of path whose distinct paths the steps list, which a
+    // model's walk then gathers as it goes.
+    explicit CFileBatch(const std::vector<std::string>& arguments, FileTypes types = kModelsAndMaterials,
+                        PathKinds listed = {});
     // Reads the folders through listing, so that a folder that the steps
     // read too is read from the disk once.
     CFileBatch(const std::vector<std::string>& arguments, FileTypes types, CFolderListing& listing)
@@ -57,6 +60,7 @@ public:
 
 private:
     FileTypes m_types;
+    PathKinds m_listed;
     FoundFiles m_found;
 };
 

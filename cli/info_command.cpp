@@ -54,7 +54,7 @@ std::string InfoLines(const CLoadedFile& file)
 
 int RunInfo(const std::vector<std::string>& paths)
 {
-    const CFileBatch batch(paths);
+    const CFileBatch batch(paths, kModelsAndMaterials, kModelPathKinds);
     return batch.Run([&](const std::filesystem::path& path, CLoadedFile& file) { return batch.BlockHeader(path) + InfoLines(file); })
         .status;
 }

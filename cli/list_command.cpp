@@ -100,7 +100,7 @@ std::string FileLines(const CLoadedFile& file, const ListOptions& options)
 
 int RunList(const ListOptions& options)
 {
-    const CFileBatch batch(options.paths);
+    const CFileBatch batch(options.paths, kModelsAndMaterials, options.faces ? PathKinds() : options.kinds);
     if (options.json)
         return RunJsonBatch(batch, [&options](const std::filesystem::path& path, const CLoadedFile& file) {
                    return FileJson(path, file, options.kinds);

@@ -74,7 +74,7 @@ std::optional<FileType> FileTypeNamed(const fs::path& path)
     return std::nullopt;
 }
 
-CLoadedFile::CLoadedFile(const fs::path& path, FileType type, FileTypes read) : m_type(type)
+CLoadedFile::CLoadedFile(const fs::path& path, FileType type, FileTypes read, PathKinds listed) : m_type(type)
 {
     CFile file;
     OpenForReading(file, path);
@@ -83,16 +83,16 @@ CLoadedFile::CLoadedFile(const fs::path& path, FileType type, FileTypes read) : 
     } else if (type == FileType::prefix) {
         m_file.emplace<CPrefixFile>().Load(file);
     } else {
-        LoadModel(file, path, read.Has(FileType::binarizedModel));
+        LoadModel(file, path, read.Has(FileType::binarizedModel), listed);
     }
     file.Close();
 }
 
-void CLoadedFile::LoadModel(CFile& file, const fs::path& path, bool binarizedRead)
+void CLoadedFile::LoadModel(CFile& file, const fs::path& path, bool binarizedRead, PathKinds listed)
 {
     try {
         CModelImage& image = std::get<CModelImage>(m_file);
-        image.Load(file, ModelGenerations::ofpAndLater, ModelIdentification::bySignatures);
+        image.Load(file, ModelGenerations::ofpAndLater, ModelIdentification::bySignatures, listed);
         if (image.Size() == 0)
             throw CModelFormatException(CModelFormatException::damaged, FilePathText(path), "is empty, not an MLOD model");
     } catch (const CModelFormatException& e) {

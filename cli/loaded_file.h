@@ -51,8 +51,9 @@ public:
     // signatures, as the dialog's Open does, closing it again at once. An
     // empty model is refused: it holds no model; and so is anything but a
     // regular file, before it is opened. A binarized model is refused unless
-    // the types read include binarized models.
-    CLoadedFile(const std::filesystem::path& path, FileType type, FileTypes read);
+    // the types read include binarized models. A model's distinct paths of
+    // the kinds listed are gathered as it is walked.
+    CLoadedFile(const std::filesystem::path& path, FileType type, FileTypes read, PathKinds listed = {});
     CLoadedFile(const CLoadedFile&) = delete;
     CLoadedFile& operator=(const CLoadedFile&) = delete;
 
@@ -73,7 +74,7 @@ public:
     void Save(const std::filesystem::path& target) const;
 
 private:
-    void LoadModel(CFile& file, const std::filesystem::path& path, bool binarizedRead);
+    void LoadModel(CFile& file, const std::filesystem::path& path, bool binarizedRead, PathKinds listed);
 
     FileType m_type;
     std::variant<CModelImage, CConfigFile, CPrefixFile, CPathDocument> m_file;  // a binarized model's bytes alone

@@ -24,7 +24,7 @@ void CModelImage::Load(CFile& file)
 }
 
 // The file is read as the walk goes, so that the walk finds its bytes in the caches.
-void CModelImage::Load(CFile& file, ModelGenerations accepted, ModelIdentification identification)
+void CModelImage::Load(CFile& file, ModelGenerations accepted, ModelIdentification identification, PathKinds listed)
 {
     const std::int32_t size = ModelFileSize(file);
     if (size == 0) {
@@ -33,26 +33,26 @@ void CModelImage::Load(CFile& file, ModelGenerations accepted, ModelIdentificati
     }
     ModelBytes bytes{AllocateModelBuffer(size), size};
     CModelFileFeed feed(file, bytes.data.get(), static_cast<std::uint64_t>(size));
-    Index(std::move(bytes), file.GetFilePath(), accepted, identification, &feed);
+    Index(std::move(bytes), file.GetFilePath(), accepted, identification, &feed, listed);
 }
 
 void CModelImage::Load(ModelBytes bytes, const CString& fileName, ModelGenerations accepted,
-                       ModelIdentification identification)
+                       ModelIdentification identification, PathKinds listed)
 {
     if (bytes.size == 0) {
         m_nSize = 0;
         return;
     }
-    Index(std::move(bytes), fileName, accepted, identification, nullptr);
+    Index(std::move(bytes), fileName, accepted, identification, nullptr, listed);
 }
 
 void CModelImage::Index(ModelBytes bytes, const CString& fileName, ModelGenerations accepted,
-                        ModelIdentification identification, CImageFeed* feed)
+                        ModelIdentification identification, CImageFeed* feed, PathKinds listed)
 {
     const bool ofpOnly = accepted == ModelGenerations::ofpOnly;
     ModelIndex index;
     try {
-        index = CModelWalk(bytes.data.get(), bytes.size, fileName, identification, feed).Run();
+        index = CModelWalk(bytes.data.get(), bytes.size, fileName, identification, feed, listed).Run();
         if (feed)
             feed->FillThrough(static_cast<std::uint64_t>(bytes.size));  // the bytes after the last LOD
     } catch (const CModelFormatException& e) {
@@ -64,7 +64,7 @@ void CModelImage::Index(ModelBytes bytes, const CString& fileName, ModelGenerati
     if (ofpOnly && index.layout.HasLaterFormat())
         throw LaterFormatException(fileName);
     m_nSize = bytes.size;
-    m_document = CPathDocument(std::move(bytes), std::move(index.slots));
+    m_document = CPathDocument(std::move(bytes), std::move(index.slots), {}, std::move(index.distinct));
     m_layout = std::move(index.layout);
 }
 

@@ -39,14 +39,16 @@ public:
     // Replaces the image by the whole content of file and indexes it, taking
     // OFP's levels of detail only, with no signature compared.
     void Load(CFile& file);
+    // listed: the kinds whose distinct paths the walk gathers as it goes,
+    // for DistinctPaths to give without a pass of its own.
     void Load(CFile& file, ModelGenerations accepted,
-              ModelIdentification identification = ModelIdentification::none);
+              ModelIdentification identification = ModelIdentification::none, PathKinds listed = {});
     // The same for bytes read already; fileName names them in a refusal.
     // Empty bytes set the size to 0 and keep the previous image and slots.
     // A refusal (damage, the later generation where it is not taken, a file
     // that is not an MLOD model, no memory) leaves the image exactly as it was.
     void Load(ModelBytes bytes, const CString& fileName, ModelGenerations accepted,
-              ModelIdentification identification = ModelIdentification::none);
+              ModelIdentification identification = ModelIdentification::none, PathKinds listed = {});
     // Writes the whole image at the file's position; writes nothing when
     // its size is 0 or less.
     void Write(CFile& file) const;
@@ -86,7 +88,7 @@ public:
 private:
     // Walks bytes, filled by feed as the walk goes when there is one, and takes them.
     void Index(ModelBytes bytes, const CString& fileName, ModelGenerations accepted,
-               ModelIdentification identification, CImageFeed* feed);
+               ModelIdentification identification, CImageFeed* feed, PathKinds listed);
 
     CPathDocument m_document;
     std::int32_t m_nSize = -1;

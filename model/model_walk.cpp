@@ -79,10 +79,10 @@ std::string TagLabel(std::string_view name, std::uint32_t lod)
 }  // namespace
 
 CModelWalk::CModelWalk(char* data, std::int32_t size, CString fileName, ModelIdentification identification,
-                       CImageFeed* feed)
+                       CImageFeed* feed, PathKinds gathered)
     : m_data(data), m_size(size), m_fileName(std::move(fileName)), m_view(data, static_cast<std::uint32_t>(size)),
       m_bIdentify(identification == ModelIdentification::bySignatures), m_feed(feed),
-      m_filled(feed ? 0 : static_cast<std::uint64_t>(size))
+      m_filled(feed ? 0 : static_cast<std::uint64_t>(size)), m_gathered(gathered)
 {
 }
 
@@ -141,6 +141,9 @@ ModelIndex CModelWalk::Run()
     for (std::int32_t lod = 0; lod < lodCount; ++lod)
         WalkLod(static_cast<std::uint32_t>(lod));
     m_index.layout.endOfLods = static_cast<std::uint32_t>(Position());
+    m_index.distinct.kinds = m_gathered;
+    for (const PathKind kind : kAllPathKinds)
+        m_index.distinct.paths[kind] = m_distinct[kind].Take();
     return std::move(m_index);
 }
 
@@ -195,13 +198,19 @@ void CModelWalk::WalkLod(std::uint32_t lod)
     m_index.layout.lods.push_back(summary);
 }
 
-// Returns the number of faces indexed: none for a count of 0 or less.
+// Returns the number of faces indexed: none for a count of 0 or less. The
+// walk reads no field of its own, so that a field is filled only to be gathered.
 std::size_t CModelWalk::IndexSp3xFaces(std::uint32_t lod, std::int32_t faceCount)
 {
+    const bool gathered = m_gathered.Has(PathKind::texture);
     for (std::int32_t face = 0; face < faceCount; ++face) {
         if (kSp3xFaceSize > Remaining())
             Fail(FaceName(static_cast<std::size_t>(face), lod) + " is cut off by the end of the file", Position());
         m_index.slots.push_back({static_cast<std::uint32_t>(Position()), PathKind::texture, SlotStorage::textureField});
+        if (gathered) {
+            Need(Position() + kTextureFieldSize);
+            m_distinct[PathKind::texture].AddField(m_data + Position());
+        }
         m_view.Seek(kSp3xFaceSize, CFile::current);
     }
     return faceCount > 0 ? static_cast<std::size_t>(faceCount) : 0;
@@ -239,9 +248,13 @@ std::size_t CModelWalk::IndexP3dmFaces(std::uint32_t lod, std::int32_t faceCount
             Fail(name() + " has " + std::to_string(vertices) + " vertices, not 3 or 4", at);
         at += kP3dmFaceHeadSize;
         slots.push_back({static_cast<std::uint32_t>(at), PathKind::texture, SlotStorage::terminated});
+        const std::uint64_t texture = at;
         at = PastString(at, [&name] { return "the texture of " + name(); });
+        Gather(PathKind::texture, std::string_view(m_data + texture, at - texture - 1));
         slots.push_back({static_cast<std::uint32_t>(at), PathKind::material, SlotStorage::terminated, true});
+        const std::uint64_t material = at;
         at = PastString(at, [&name] { return "the material of " + name(); });
+        Gather(PathKind::material, std::string_view(m_data + material, at - material - 1));
     }
     m_view.Seek(static_cast<std::int64_t>(at - Position()), CFile::current);
     return count;
@@ -274,10 +287,13 @@ void CModelWalk::SkipP3dmTags(std::uint32_t lod)
     } while (name != std::string_view(kEndTag));
 }
 
+// name may be a copy of the image's bytes; what is gathered lies in the image.
 void CModelWalk::NoteProxy(std::uint64_t nameOffset, std::string_view name, SlotStorage storage)
 {
-    if (ProxyPathPart(name))
+    if (const std::optional<ProxyPathSpan> path = ProxyPathPart(name)) {
         m_index.slots.push_back({static_cast<std::uint32_t>(nameOffset), PathKind::proxy, storage});
+        Gather(PathKind::proxy, std::string_view(m_data + nameOffset, name.size()).substr(path->start, path->length));
+    }
 }
 
 void CModelWalk::Fail(const std::string& problem, std::uint64_t offset) const

@@ -7,16 +7,19 @@
 
 #include "framework/ansi_string.h"
 #include "framework/mem_file.h"
+#include "model/distinct_texts.h"
 #include "model/load_rules.h"
 #include "model/model_bytes.h"
 #include "model/model_layout.h"
 #include "model/path_slot.h"
 
-// What a walk finds in an image: the slots of its paths in file order, and
-// its levels of detail.
+// What a walk finds in an image: the slots of its paths in file order, its
+// levels of detail, and the distinct paths of the kinds it was asked to
+// gather.
 struct ModelIndex {
     std::deque<PathSlot> slots;
     ModelLayout layout;
+    DistinctPathLists distinct;
 };
 
 // Steps through the structure of a model image from face to face and from
@@ -25,12 +28,16 @@ struct ModelIndex {
 // strings it needs and stops with CModelFormatException (damaged) where the
 // structure leaves the image, runs backwards or breaks the format's rules, so
 // it always ends. Identifying by signatures, it first refuses what is not an
-// MLOD model, naming it for what it is (see ModelIdentification).
+// MLOD model, naming it for what it is (see ModelIdentification). Asked to,
+// it gathers the distinct paths of some kinds as it meets them, while their
+// bytes are still in the processor's caches, so that listing them costs no
+// second pass over the image.
 class CModelWalk {
 public:
     // A walk of an image that is filled already, or that feed fills as the walk needs it.
     CModelWalk(char* data, std::int32_t size, CString fileName,
-               ModelIdentification identification = ModelIdentification::none, CImageFeed* feed = nullptr);
+               ModelIdentification identification = ModelIdentification::none, CImageFeed* feed = nullptr,
+               PathKinds gathered = {});
     CModelWalk(const CModelWalk&) = delete;
     CModelWalk& operator=(const CModelWalk&) = delete;
 
@@ -45,6 +52,11 @@ private:
     void SkipP3dmTags(std::uint32_t lod);
     void ExpectTagg(std::uint32_t lod);
     void NoteProxy(std::uint64_t nameOffset, std::string_view name, SlotStorage storage);
+    void Gather(PathKind kind, std::string_view path)
+    {
+        if (m_gathered.Has(kind))
+            m_distinct[kind].Add(path);
+    }
 
     // what() names the record for the message of a failure; it runs only then.
     template <class Describe> void ReadRecord(void* record, std::uint32_t size, Describe what);
@@ -70,4 +82,6 @@ private:
     CImageFeed* m_feed;
     std::uint64_t m_filled;  // the bytes of the image that can be read
     ModelIndex m_index;
+    PathKinds m_gathered;
+    ByPathKind<CDistinctTexts> m_distinct;
 };

@@ -54,8 +54,22 @@ std::uint32_t CPathDocument::OffsetAt(std::uint32_t field) const
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+char* CPathDocument::BytesToEdit()
+{
+    m_walked = {};
+    return m_bytes.data.get();
+}
+
 ByPathKind<std::vector<std::string_view>> CPathDocument::DistinctPaths(PathKinds kinds) const
 {
+    if ((kinds & m_walked.kinds) == kinds) {
+        ByPathKind<std::vector<std::string_view>> walked;
+        for (const PathKind kind : kAllPathKinds) {
+            if (kinds.Has(kind))
+                walked[kind] = m_walked.paths[kind];
+        }
+        return walked;
+    }
     ByPathKind<CDistinctTexts> texts;
     const char* data = Data();
     for (const PathSlot& slot : m_slots) {
@@ -88,6 +102,7 @@ void CPathDocument::Swap(CPathDocument& other) noexcept
     std::swap(m_bytes, other.m_bytes);
     std::swap(m_slots, other.m_slots);
     std::swap(m_offsetFields, other.m_offsetFields);
+    std::swap(m_walked, other.m_walked);
     std::swap(m_unescaped, other.m_unescaped);
 }
 

@@ -20,21 +20,27 @@ class COffsetMoves;
 // edit goes through the slots, in place or by splicing the image, and leaves
 // every other byte as it was; Write saves the image byte for byte. Files that
 // hold offsets of their own parts (rapified configs) name where those offset
-// fields lie, and a splice moves what they point at along.
+// fields lie, and a splice moves what they point at along. The distinct
+// paths that the walker gathered hold until the first edit.
 class CPathDocument {
 public:
     CPathDocument() = default;
     // offsetFields: where the image holds 32-bit little-endian offsets into
-    // itself, in ascending order.
-    CPathDocument(ModelBytes bytes, std::deque<PathSlot> slots, std::vector<std::uint32_t> offsetFields = {})
-        : m_bytes(std::move(bytes)), m_slots(std::move(slots)), m_offsetFields(std::move(offsetFields))
+    // itself, in ascending order; walked: the distinct paths the walker
+    // gathered, if any.
+    CPathDocument(ModelBytes bytes, std::deque<PathSlot> slots, std::vector<std::uint32_t> offsetFields = {},
+                  DistinctPathLists walked = {})
+        : m_bytes(std::move(bytes)), m_slots(std::move(slots)), m_offsetFields(std::move(offsetFields)),
+          m_walked(std::move(walked))
     {
     }
     CPathDocument(CPathDocument&&) = default;
     CPathDocument& operator=(CPathDocument&&) = default;
 
     const char* Data() const { return m_bytes.data.get(); }
-    char* Data() { return m_bytes.data.get(); }
+    // The bytes, for an edit in place: the distinct paths gathered by the
+    // walker are dropped, as the edit may change them.
+    char* BytesToEdit();
     std::int32_t Size() const { return m_bytes.size; }
     const std::deque<PathSlot>& Slots() const { return m_slots; }
     const std::vector<std::uint32_t>& OffsetFields() const { return m_offsetFields; }
@@ -45,7 +51,8 @@ public:
     // Calls visit(index, slot, text) for each slot of the kinds, in file order.
     template <class Visit> void ForEachSlot(PathKinds kinds, Visit visit) const;
     // Each non-empty path of each of the kinds once, byte for byte, in file
-    // order, all kinds gathered in one pass over the slots.
+    // order: as the walker gathered them, else all kinds in one pass over the
+    // slots.
     ByPathKind<std::vector<std::string_view>> DistinctPaths(PathKinds kinds) const;
     // The same for one kind.
     std::vector<std::string_view> DistinctPaths(PathKind kind) const;
@@ -74,6 +81,7 @@ private:
     ModelBytes m_bytes;
     std::deque<PathSlot> m_slots;
     std::vector<std::uint32_t> m_offsetFields;
+    DistinctPathLists m_walked;
     // The paths of quoted texts that hold "", read once, by the slot's offset.
     mutable std::unordered_map<std::uint32_t, std::string> m_unescaped;
 };

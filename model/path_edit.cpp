@@ -162,7 +162,7 @@ bool CPathDocument::ReplaceAllOrNothing(const CPathReplacement& plan, std::vecto
     if (plan.Changes().empty())
         return true;
     if (plan.SizeChange() == 0) {
-        InPlaceEdits edits(Data());
+        InPlaceEdits edits(m_bytes.data.get());
         ApplyEdits(m_slots, *this, plan, edits);
     } else {
         const std::int32_t size = CheckedModelSize(static_cast<std::uint64_t>(Size() + plan.SizeChange()), CString(),
@@ -181,6 +181,7 @@ bool CPathDocument::ReplaceAllOrNothing(const CPathReplacement& plan, std::vecto
         m_bytes = std::move(spliced);
     }
     m_unescaped.clear();
+    m_walked = {};
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a path names: a model face's texture or material (the later
 // generation's faces only), the model that a proxy selection places, in a
@@ -46,6 +47,7 @@ public:
 
     constexpr void Add(PathKind kind) { m_bits |= Bit(kind); }
     constexpr bool Has(PathKind kind) const { return (m_bits & Bit(kind)) != 0; }
+    constexpr bool operator==(const PathKinds&) const = default;
     // The kinds in both sets.
     constexpr PathKinds operator&(PathKinds other) const
     {
@@ -69,4 +71,11 @@ public:
 
 private:
     std::array<T, kAllPathKinds.size()> m_items{};
+};
+
+// The distinct non-empty paths of some kinds in a file, each once, byte for
+// byte, each kind's in file order.
+struct DistinctPathLists {
+    PathKinds kinds;
+    ByPathKind<std::vector<std::string_view>> paths;
 };

@@ -120,7 +120,7 @@ bool CModelImage::ReplaceTexturePaths(const CString& source, const CString& targ
                                       const CLeadByteSet& leadBytes)
 {
     const CTextureFieldReplacement replacement(source.View(), target.View(), leadBytes);
-    char* image = m_document.Data();
+    char* image = m_document.BytesToEdit();
     for (const PathSlot& slot : m_document.Slots()) {
         if (slot.storage == SlotStorage::textureField && !replacement.Apply(image + slot.offset))
             return false;

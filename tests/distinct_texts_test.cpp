@@ -10,6 +10,8 @@
 
 #include "model/distinct_texts.h"
 #include "model/model_image.h"
+#include "model/path_replacement.h"
+#include "p3dm_writer.h"
 #include "sp3x_writer.h"
 #include "test_support.h"
 
@@ -114,6 +116,61 @@ TEST_F(DistinctFieldsTest, StaleBytesAfterTheZeroNeverMakeAnotherText)
     fields.push_back(std::string(32, 'a'));
     fields.push_back(std::string(32, 'a') + "beyond the field");
     EXPECT_EQ(DistinctTextures(fields), (std::vector<std::string_view>{"a.paa", "b.paa", std::string(32, 'a')}));
+}
+
+// A model of both generations, with proxies in both, paths of each kind in
+// runs and in turn, and a field with stale bytes after its zero.
+std::string MixedModel()
+{
+    sp3x::Lod ofp = sp3x::LodWithTextures({"data\\a.paa", "data\\a.paa\0stale"s, "Data\\B.paa", "data\\a.paa", ""});
+    ofp.tags = {{"proxy:\\data\\wheel.01", std::string(9, '\1')}};
+    p3dm::Lod later = p3dm::LodWithPaths({{"data\\c.paa", "data\\m.rvmat"}, {"data\\a.paa", ""}, {"data\\c.paa", "data\\n.rvmat"}});
+    later.tags = {{"proxy:\\data\\door.01", std::string(9, '\1')}, {"proxy:\\data\\wheel.02", std::string(9, '\1')}};
+    return p3dm::Build({{ofp, later, ofp}});
+}
+
+constexpr PathKind kKinds[] = {PathKind::texture, PathKind::material, PathKind::proxy};
+using KindPaths = std::vector<std::vector<std::string>>;  // those of each of kKinds
+
+// The paths of every kind as a pass over the slots of a fresh load lists them.
+KindPaths PassedPaths(std::string_view bytes)
+{
+    CModelImage image;
+    image.Load(CopyModelBytes(bytes, test::kModelName), test::kModelName, ModelGenerations::ofpAndLater);
+    KindPaths paths;
+    for (const PathKind kind : kKinds) {
+        const std::vector<std::string_view> listed = image.DistinctPaths(kind);
+        paths.emplace_back(listed.begin(), listed.end());
+    }
+    return paths;
+}
+
+KindPaths ListedPaths(const CModelImage& image)
+{
+    const ByPathKind<std::vector<std::string_view>> listed = image.Document().DistinctPaths(kModelPathKinds);
+    KindPaths paths;
+    for (const PathKind kind : kKinds)
+        paths.emplace_back(listed[kind].begin(), listed[kind].end());
+    return paths;
+}
+
+// The walk gathers what a pass over the slots would list, and an edit of
+// either kind, in place or by a splice, makes the list follow the new bytes.
+TEST(GatheredPathsTest, AreThePassesListBeforeAndAfterEveryEdit)
+{
+    const std::string bytes = MixedModel();
+    CModelImage image;
+    image.Load(CopyModelBytes(bytes, test::kModelName), test::kModelName, ModelGenerations::ofpAndLater,
+               ModelIdentification::bySignatures, kModelPathKinds);
+    EXPECT_EQ(ListedPaths(image), PassedPaths(bytes));
+
+    ASSERT_TRUE(image.ReplaceTexturePaths("data\\a", "x\\a"));
+    EXPECT_EQ(ListedPaths(image), PassedPaths(test::ImageBytes(image)));
+
+    const CPathReplacement longer(image.Document(), kModelPathKinds, "data\\", "longer\\data\\", CLeadByteSet());
+    ASSERT_TRUE(image.ReplaceAllOrNothing(longer));
+    EXPECT_EQ(ListedPaths(image), PassedPaths(test::ImageBytes(image)));
+    EXPECT_EQ(ListedPaths(image)[2], (std::vector<std::string>{"\\longer\\data\\wheel", "\\longer\\data\\door"}));
 }
 
 }  // namespace
