@@ -35,8 +35,10 @@ std::atomic<bool> g_bRemovingNow{false};
 TemporaryNameSlot* TakeSlot()
 {
     for (TemporaryNameChunk* chunk = &g_temporaryNames;;) {
+        // A plain read passes a taken slot: an exchange on each would cost a
+        // locked write of its cache line, with thousands of files held open.
         for (TemporaryNameSlot& slot : chunk->slots) {
-            if (!slot.taken.exchange(true))
+            if (!slot.taken.load(std::memory_order_relaxed) && !slot.taken.exchange(true))
                 return &slot;
         }
         TemporaryNameChunk* next = chunk->next.load();
