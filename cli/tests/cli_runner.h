@@ -40,6 +40,8 @@ public:
     void ClosePipe();
     // Ctrl-C: SIGINT on POSIX, a console's Ctrl-C on Windows.
     void Interrupt();
+    // Whether the program has ended; it is not waited for.
+    bool HasEnded() const;
 #ifndef _WIN32
     // Sends signal and returns once it has been delivered, so that a second
     // one is not merged with the first.

@@ -255,6 +255,12 @@ void CliProcess::Interrupt()
     Signal(SIGINT);
 }
 
+bool CliProcess::HasEnded() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(m_platform->child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
 void CliProcess::Signal(int signal)
 {
     kill(m_platform->child, signal);

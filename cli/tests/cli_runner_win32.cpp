@@ -210,6 +210,11 @@ void CliProcess::Interrupt()
     ::Sleep(200);
 }
 
+bool CliProcess::HasEnded() const
+{
+    return ::WaitForSingleObject(m_platform->process, 0) == WAIT_OBJECT_0;
+}
+
 CliResult CliProcess::Wait()
 {
     while (ReadMore()) {
