@@ -7,13 +7,13 @@
 #include "app/about_dialog.h"
 #include "app/resource.h"
 #include "framework/atomic_file.h"
-#include "framework/data_exchange.h"
-#include "framework/dc.h"
 #include "framework/file.h"
-#include "framework/file_dialog.h"
 #include "framework/file_path.h"
-#include "framework/resource_string.h"
-#include "framework/win_app.h"
+#include "framework/window/data_exchange.h"
+#include "framework/window/dc.h"
+#include "framework/window/file_dialog.h"
+#include "framework/window/resource_string.h"
+#include "framework/window/win_app.h"
 #include "model/texture_field.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/win_app.h"
+#include "framework/window/win_app.h"
 
 // A string of the program's string table as UTF-16, empty when missing, so
 // that it shows the same under every code page.

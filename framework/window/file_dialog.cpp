@@ -1,4 +1,4 @@
-#include "framework/file_dialog.h"
+#include "framework/window/file_dialog.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/wnd.h"
+#include "framework/window/wnd.h"
 
 // A modal dialog made from a dialog template of the program's resources.
 class CDialog : public CWnd {

@@ -1,10 +1,10 @@
-#include "framework/data_exchange.h"
+#include "framework/window/data_exchange.h"
 
 #include <string>
 
 #include "framework/exception.h"
-#include "framework/win_app.h"
-#include "framework/wnd.h"
+#include "framework/window/win_app.h"
+#include "framework/window/wnd.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "framework/ansi_string.h"
-#include "framework/cmd_target.h"
+#include "framework/window/cmd_target.h"
 
 class CDataExchange;
 

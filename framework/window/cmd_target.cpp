@@ -1,4 +1,4 @@
-#include "framework/cmd_target.h"
+#include "framework/window/cmd_target.h"
 
 bool CCmdTarget::OnCmdMsg(UINT nID, UINT nCode)
 {

@@ -1,6 +1,6 @@
-#include "framework/dialog.h"
+#include "framework/window/dialog.h"
 
-#include "framework/win_app.h"
+#include "framework/window/win_app.h"
 
 INT_PTR CDialog::DoModal()
 {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/wnd.h"
+#include "framework/window/wnd.h"
 
 // A list-box control of a dialog; entries are 8-bit ANSI strings.
 class CListBox : public CWnd {

@@ -1,5 +1,5 @@
 // The entry point of a program built on this framework.
-#include "framework/win_app.h"
+#include "framework/window/win_app.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {

@@ -1,9 +1,9 @@
-#include "framework/win_app.h"
+#include "framework/window/win_app.h"
 
 #include <string>
 
 #include "framework/wide_text.h"
-#include "framework/wnd.h"
+#include "framework/window/wnd.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/wnd.h"
+#include "framework/window/wnd.h"
 
 // A device context to draw into.
 class CDC {

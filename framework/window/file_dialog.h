@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/wnd.h"
+#include "framework/window/wnd.h"
 
 // The system's Open or Save As dialog, Explorer style, with a hook that
 // centres it over its owner when it opens. Its texts and the chosen path are

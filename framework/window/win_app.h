@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "framework/ansi_string.h"
-#include "framework/cmd_target.h"
 #include "framework/exception.h"
+#include "framework/window/cmd_target.h"
 
 class CWnd;
 
