@@ -6,9 +6,9 @@
 
 #include "app/about_dialog.h"
 #include "app/resource.h"
-#include "framework/atomic_file.h"
-#include "framework/file.h"
-#include "framework/file_path.h"
+#include "framework/platform/atomic_file.h"
+#include "framework/platform/file.h"
+#include "framework/platform/file_path.h"
 #include "framework/window/data_exchange.h"
 #include "framework/window/dc.h"
 #include "framework/window/file_dialog.h"

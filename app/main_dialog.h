@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/ansi_string.h"
+#include "framework/platform/ansi_string.h"
 #include "framework/window/dialog.h"
 #include "framework/window/list_box.h"
 #include "model/model_image.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "cli/file_system.h"
-#include "cli/output.h"
 #include "cli/reference_text.h"
-#include "framework/file.h"
-#include "framework/file_path.h"
+#include "framework/platform/file.h"
+#include "framework/platform/file_path.h"
+#include "framework/platform/file_system.h"
+#include "framework/platform/output.h"
 #include "model/model_format_exception.h"
 #include "model/prefix_file.h"
 

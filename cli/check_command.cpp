@@ -10,16 +10,17 @@
 #include "cli/counted_text.h"
 #include "cli/exit_status.h"
 #include "cli/file_batch.h"
-#include "cli/file_system.h"
 #include "cli/folded_name.h"
 #include "cli/json_batch.h"
 #include "cli/json_bytes.h"
-#include "cli/output.h"
+#include "cli/model_text.h"
 #include "cli/path_list.h"
 #include "cli/reference_resolver.h"
 #include "cli/reference_suggestions.h"
 #include "cli/reference_text.h"
-#include "framework/file_path.h"
+#include "framework/platform/file_path.h"
+#include "framework/platform/file_system.h"
+#include "framework/platform/output.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/code_page.h"
+#include "framework/platform/code_page.h"
 #include "model/path_kind.h"
 
 struct CheckOptions {

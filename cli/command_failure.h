@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/exception.h"
+#include "framework/platform/exception.h"
 
 // A model that a command refuses, with the reason shown after its path.
 class CCommandFailure : public CException {

@@ -1,6 +1,6 @@
 #include "cli/concurrent_saves.h"
 
-#include "framework/file_exception.h"
+#include "framework/platform/file_exception.h"
 
 namespace {
 

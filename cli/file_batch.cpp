@@ -6,12 +6,12 @@
 #include "cli/counted_text.h"
 #include "cli/exit_status.h"
 #include "cli/ordered_workers.h"
-#include "cli/output.h"
 #include "cli/progress_line.h"
-#include "cli/stop_request.h"
-#include "framework/exception.h"
-#include "framework/file_exception.h"
-#include "framework/file_path.h"
+#include "framework/platform/exception.h"
+#include "framework/platform/file_exception.h"
+#include "framework/platform/file_path.h"
+#include "framework/platform/output.h"
+#include "framework/platform/stop_request.h"
 #include "model/model_format_exception.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include <set>
 #include <system_error>
 
-#include "cli/file_system.h"
-#include "framework/file_path.h"
+#include "framework/platform/file_path.h"
+#include "framework/platform/file_system.h"
 
 namespace fs = std::filesystem;
 

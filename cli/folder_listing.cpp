@@ -1,7 +1,7 @@
 #include "cli/folder_listing.h"
 
 #include "cli/folded_name.h"
-#include "framework/file_path.h"
+#include "framework/platform/file_path.h"
 
 namespace fs = std::filesystem;
 

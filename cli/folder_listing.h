@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cli/file_system.h"
+#include "framework/platform/file_system.h"
 
 // Reads folders for the command line: each folder from the disk once, the
 // first time it is asked for, however often it is asked for again and in

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/atomic_file.h"
-#include "framework/file.h"
+#include "framework/platform/atomic_file.h"
+#include "framework/platform/file.h"
 
 // Saves many files durably at the cost of one flush per group of them: each
 // file's new content goes to a temporary file beside it, unflushed; a group

@@ -1,8 +1,8 @@
 #include "cli/json_batch.h"
 
 #include "cli/json_bytes.h"
-#include "cli/output.h"
-#include "framework/file_path.h"
+#include "framework/platform/file_path.h"
+#include "framework/platform/output.h"
 
 BatchResult CJsonDocument::Run(const CFileBatch& batch, const FileJsonStep& fileJson, JsonFailures failures)
 {

@@ -3,10 +3,10 @@
 #include "cli/json_batch.h"
 #include "cli/json_bytes.h"
 #include "cli/lod_format_name.h"
-#include "cli/output.h"
+#include "cli/model_text.h"
 #include "cli/path_list.h"
 #include "cli/resolution_text.h"
-#include "framework/file_path.h"
+#include "framework/platform/file_path.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "cli/loaded_file.h"
 
 #include "cli/command_failure.h"
-#include "cli/file_system.h"
-#include "framework/atomic_file.h"
-#include "framework/file_path.h"
+#include "framework/platform/atomic_file.h"
+#include "framework/platform/file_path.h"
+#include "framework/platform/file_system.h"
 #include "model/ascii_case.h"
 #include "model/model_format_exception.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "cli/file_system.h"
+#include "framework/platform/file_system.h"
 #include "model/config_file.h"
 #include "model/model_image.h"
 #include "model/prefix_file.h"

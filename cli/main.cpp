@@ -6,9 +6,9 @@
 
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
-#include "cli/stop_request.h"
+#include "framework/platform/stop_request.h"
 #ifdef _WIN32
-#include "framework/wide_text.h"
+#include "framework/platform/wide_text.h"
 #include <windows.h>
 #endif
 
@@ -20,7 +20,7 @@ int RunTool(std::vector<std::string> arguments)
     // Past a file-size limit a write then fails with EFBIG, reported as a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    HandleStopRequests();
+    HandleStopRequests(kInterrupted);
     const int status = RunCommandLine(std::move(arguments));
     CommandEnded();
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

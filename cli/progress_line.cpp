@@ -1,6 +1,6 @@
 #include "cli/progress_line.h"
 
-#include "cli/output.h"
+#include "framework/platform/output.h"
 
 namespace {
 

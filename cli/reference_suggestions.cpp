@@ -4,7 +4,7 @@
 
 #include "cli/folded_name.h"
 #include "cli/reference_text.h"
-#include "framework/file_path.h"
+#include "framework/platform/file_path.h"
 
 namespace fs = std::filesystem;
 

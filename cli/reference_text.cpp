@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "cli/code_page.h"
 #include "cli/folded_case.h"
 #include "cli/folded_name.h"
+#include "framework/platform/code_page.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "cli/refusal_text.h"
 
-#include "cli/output.h"
+#include "cli/model_text.h"
 
 namespace {
 

@@ -8,13 +8,14 @@
 #include "cli/concurrent_saves.h"
 #include "cli/counted_text.h"
 #include "cli/exit_status.h"
-#include "cli/file_system.h"
 #include "cli/file_batch.h"
 #include "cli/grouped_saves.h"
 #include "cli/loaded_file.h"
-#include "cli/output.h"
+#include "cli/model_text.h"
 #include "cli/refusal_text.h"
-#include "framework/file_path.h"
+#include "framework/platform/file_path.h"
+#include "framework/platform/file_system.h"
+#include "framework/platform/output.h"
 #include "model/path_replacement.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/lead_bytes.h"
+#include "framework/platform/lead_bytes.h"
 #include "model/path_kind.h"
 
 struct ReplaceOptions {

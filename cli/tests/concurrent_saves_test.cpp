@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/concurrent_saves.h"
-#include "framework/file_exception.h"
+#include "framework/platform/file_exception.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/exception.h"
+#include "framework/platform/exception.h"
 #include "framework/window/win_app.h"
 #include "framework/window/wnd.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/wide_text.h"
+#include "framework/platform/wide_text.h"
 #include "framework/window/wnd.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "framework/ansi_string.h"
-#include "framework/exception.h"
+#include "framework/platform/ansi_string.h"
+#include "framework/platform/exception.h"
 #include "framework/window/cmd_target.h"
 
 class CWnd;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "framework/ansi_string.h"
+#include "framework/platform/ansi_string.h"
 #include "framework/window/cmd_target.h"
 
 class CDataExchange;
