@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/concurrent_saves.h"
+#include "cli/batch/concurrent_saves.h"
 #include "framework/platform/file_exception.h"
 
 namespace {
