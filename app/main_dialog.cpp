@@ -185,7 +185,7 @@ void CMainDialog::OnOpen()
     CFile file;
     CFileException error;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
-        error.ReportError();
+        AfxReportError(error);
         return;
     }
     CWaitCursor wait;
@@ -251,7 +251,7 @@ void CMainDialog::OnSave()
     CAtomicFile file;
     CFileException error;
     if (!OpenSaveTarget(path, file, &error)) {
-        error.ReportError();
+        AfxReportError(error);
         return;
     }
     m_image.Write(file.GetFile());

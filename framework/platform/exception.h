@@ -8,11 +8,6 @@ class CException {
 public:
     virtual ~CException() = default;
     virtual CString GetErrorMessage() const = 0;
-#ifdef _WIN32
-    // Shows the message in a message box of the application (MB_OK: 0),
-    // taken as UTF-8 (AfxShowMessageBox).
-    int ReportError(unsigned int nType = 0) const;
-#endif
 
 protected:
     CException() = default;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "framework/platform/exception.h"
-#include "framework/window/win_app.h"
 #include "framework/window/wnd.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "framework/window/dialog.h"
 
-#include "framework/window/win_app.h"
+#include "framework/window/resource_string.h"
+#include "framework/window/window_host.h"
 
 INT_PTR CDialog::DoModal()
 {
@@ -30,7 +31,7 @@ void CDialog::OnCancel()
 // Commands that the dialog does not handle go on to the application.
 bool CDialog::OnCmdMsg(UINT nID, UINT nCode)
 {
-    return CWnd::OnCmdMsg(nID, nCode) || AfxGetApp()->OnCmdMsg(nID, nCode);
+    return CWnd::OnCmdMsg(nID, nCode) || AfxGetWindowHost()->OnCmdMsg(nID, nCode);
 }
 
 const AFX_MSGMAP* CDialog::GetMessageMap() const

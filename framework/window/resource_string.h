@@ -4,7 +4,11 @@
 
 #include <string>
 
-#include "framework/window/win_app.h"
+// The module that holds the program's resources: the executable.
+inline HINSTANCE AfxGetResourceHandle()
+{
+    return ::GetModuleHandleW(nullptr);
+}
 
 // A string of the program's string table as UTF-16, empty when missing, so
 // that it shows the same under every code page.

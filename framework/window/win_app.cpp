@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "framework/platform/wide_text.h"
 #include "framework/window/wnd.h"
 
 namespace {
@@ -110,39 +109,6 @@ void CWinApp::SetCurrentHandles(HINSTANCE hInstance)
 CWinApp* AfxGetApp()
 {
     return g_pApp;
-}
-
-CWnd* AfxGetMainWnd()
-{
-    return g_pApp ? g_pApp->m_pMainWnd : nullptr;
-}
-
-const char* AfxGetAppName()
-{
-    return g_pApp ? g_pApp->m_pszAppName.GetString() : "";
-}
-
-HINSTANCE AfxGetResourceHandle()
-{
-    return ::GetModuleHandleW(nullptr);
-}
-
-int AfxMessageBox(const char* text, UINT nType)
-{
-    if (!(nType & MB_ICONMASK))
-        nType |= MB_ICONEXCLAMATION;
-    return AfxShowMessageBox(CWnd::GetSafeOwner(nullptr), text, nullptr, nType);
-}
-
-int AfxShowMessageBox(HWND hOwner, const char* text, const char* caption, UINT nType)
-{
-    const std::wstring wideCaption = caption ? WideText(CP_UTF8, caption) : WideText(CP_ACP, AfxGetAppName());
-    return ::MessageBoxW(hOwner, WideText(CP_UTF8, text).c_str(), wideCaption.c_str(), nType);
-}
-
-int CException::ReportError(unsigned int nType) const
-{
-    return AfxMessageBox(GetErrorMessage(), nType);
 }
 
 void AfxWinInit(HINSTANCE hInstance)

@@ -4,17 +4,14 @@
 
 #include "framework/platform/ansi_string.h"
 #include "framework/platform/exception.h"
-#include "framework/window/cmd_target.h"
+#include "framework/window/window_host.h"
 
-class CWnd;
-
-// The framework's Help command (F1) and the help contexts of dialog templates.
-inline constexpr UINT ID_HELP = 0xE146;
+// The help contexts of dialog templates.
 inline constexpr DWORD HID_BASE_RESOURCE = 0x20000;
 
 // The application: its name, its main window, the counted wait cursor and
 // the report of errors that escape message handling. One object per process.
-class CWinApp : public CCmdTarget {
+class CWinApp : public CWindowHost {
 public:
     CWinApp();
     ~CWinApp() override;
@@ -25,8 +22,8 @@ public:
     // +1 turns the hourglass on, -1 off again; the cursor from before comes
     // back when the count returns to zero.
     void DoWaitCursor(int nCode);
-    // Tells the user about an error that ended the handling of msg.
-    LRESULT ProcessWndProcException(const CException& e, const MSG& msg);
+    const char* GetAppName() const override { return m_pszAppName.GetString(); }
+    LRESULT ProcessWndProcException(const CException& e, const MSG& msg) override;
     // Asks the system help viewer for a topic of the application's help file.
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
     // The Help command: the topic of the active dialog.
@@ -41,7 +38,6 @@ public:
     CString m_pszAppName;
     // The executable's full path with ".HLP" in place of its extension.
     CString m_pszHelpFilePath;
-    CWnd* m_pMainWnd = nullptr;
 
 private:
     int m_nWaitCursorCount = 0;
@@ -49,19 +45,6 @@ private:
 };
 
 CWinApp* AfxGetApp();
-CWnd* AfxGetMainWnd();
-const char* AfxGetAppName();
-HINSTANCE AfxGetResourceHandle();
-
-// A message box owned by the main window's active popup, captioned with the
-// application name. The framework's boxes always carry an icon: one asked
-// for without any shows the exclamation mark.
-int AfxMessageBox(const char* text, UINT nType = MB_OK);
-// A message box in wide characters, of every box of the program. Its text and
-// caption are UTF-8, the form in which messages name files (FilePathText), so
-// that any file name shows as it is; the program's own words are ASCII. No
-// caption: the application name, which is ANSI.
-int AfxShowMessageBox(HWND hOwner, const char* text, const char* caption, UINT nType);
 
 // The hourglass for as long as the object lives, also when an error ends
 // the work early.

@@ -3,8 +3,10 @@
 #include <new>
 #include <string>
 
+#include "framework/platform/exception.h"
+#include "framework/platform/wide_text.h"
 #include "framework/window/data_exchange.h"
-#include "framework/window/win_app.h"
+#include "framework/window/window_host.h"
 
 namespace {
 
@@ -73,6 +75,24 @@ void AfxCenterWindow(HWND hWnd)
     ::SetWindowPos(hWnd, nullptr, CentredStart(centre.left, centre.right, width, area.left, area.right),
                    CentredStart(centre.top, centre.bottom, height, area.top, area.bottom), 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int AfxMessageBox(const char* text, UINT nType)
+{
+    if (!(nType & MB_ICONMASK))
+        nType |= MB_ICONEXCLAMATION;
+    return AfxShowMessageBox(CWnd::GetSafeOwner(nullptr), text, nullptr, nType);
+}
+
+int AfxShowMessageBox(HWND hOwner, const char* text, const char* caption, UINT nType)
+{
+    const std::wstring wideCaption = caption ? WideText(CP_UTF8, caption) : WideText(CP_ACP, AfxGetAppName());
+    return ::MessageBoxW(hOwner, WideText(CP_UTF8, text).c_str(), wideCaption.c_str(), nType);
+}
+
+int AfxReportError(const CException& e, UINT nType)
+{
+    return AfxMessageBox(e.GetErrorMessage(), nType);
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT nType) const
@@ -164,9 +184,9 @@ void CWnd::OnNcDestroy()
     ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
     m_hWnd = nullptr;
     m_pfnSuper = nullptr;
-    CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd == this)
-        app->m_pMainWnd = nullptr;
+    CWindowHost* host = AfxGetWindowHost();
+    if (host && host->m_pMainWnd == this)
+        host->m_pMainWnd = nullptr;
 }
 
 LRESULT AfxCallWndProc(CWnd& wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -177,9 +197,9 @@ LRESULT AfxCallWndProc(CWnd& wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM
     try {
         result = wnd.WindowProc(message, wParam, lParam);
     } catch (const CException& e) {
-        result = AfxGetApp()->ProcessWndProcException(e, wnd.m_currentMsg);
+        result = AfxGetWindowHost()->ProcessWndProcException(e, wnd.m_currentMsg);
     } catch (const std::bad_alloc&) {
-        result = AfxGetApp()->ProcessWndProcException(CMemoryException(), wnd.m_currentMsg);
+        result = AfxGetWindowHost()->ProcessWndProcException(CMemoryException(), wnd.m_currentMsg);
     }
     wnd.m_currentMsg = previous;
     return result;

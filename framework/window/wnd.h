@@ -6,6 +6,7 @@
 #include "framework/window/cmd_target.h"
 
 class CDataExchange;
+class CException;
 
 // The text of a window as an 8-bit ANSI string.
 void AfxGetWindowText(HWND hWnd, CString& text);
@@ -13,6 +14,21 @@ void AfxGetWindowText(HWND hWnd, CString& text);
 // owner's monitor. Without a visible owner it is centred in that work area,
 // or in its own monitor's when it has no owner.
 void AfxCenterWindow(HWND hWnd);
+
+// A message box owned by the main window's active popup, captioned with the
+// application name. The framework's boxes always carry an icon: one asked
+// for without any shows the exclamation mark.
+int AfxMessageBox(const char* text, UINT nType = MB_OK);
+// A message box in wide characters, of every box of the program. Its text and
+// caption are UTF-8, the form in which messages name files (FilePathText), so
+// that any file name shows as it is; the program's own words are ASCII. No
+// caption: the application name, which is ANSI.
+int AfxShowMessageBox(HWND hOwner, const char* text, const char* caption, UINT nType);
+// Shows the error's message in a message box of the application (AfxMessageBox).
+int AfxReportError(const CException& e, UINT nType = MB_OK);
+
+// The framework's Help command, which F1 in a top-level window sends to the main window.
+inline constexpr UINT ID_HELP = 0xE146;
 
 // A window of the program. Texts go to and from windows as 8-bit strings in
 // the ANSI code page; the system converts them for its Unicode windows.
