@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/dialog.h"
+#include "framework/window/dialog.h"
 
 // The About box: icon, version line and OK.
 class CAboutDialog : public CDialog {

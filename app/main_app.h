@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/win_app.h"
+#include "framework/window/win_app.h"
 
 // The application: runs the main dialog and ends when it closes.
 class CMainApp : public CWinApp {

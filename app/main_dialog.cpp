@@ -6,14 +6,14 @@
 
 #include "app/about_dialog.h"
 #include "app/resource.h"
-#include "framework/atomic_file.h"
-#include "framework/data_exchange.h"
-#include "framework/dc.h"
-#include "framework/file.h"
-#include "framework/file_dialog.h"
-#include "framework/file_path.h"
-#include "framework/resource_string.h"
-#include "framework/win_app.h"
+#include "framework/platform/atomic_file.h"
+#include "framework/platform/file.h"
+#include "framework/platform/file_path.h"
+#include "framework/window/data_exchange.h"
+#include "framework/window/dc.h"
+#include "framework/window/file_dialog.h"
+#include "framework/window/resource_string.h"
+#include "framework/window/win_app.h"
 #include "model/texture_field.h"
 
 namespace {
@@ -185,7 +185,7 @@ void CMainDialog::OnOpen()
     CFile file;
     CFileException error;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
-        error.ReportError();
+        AfxReportError(error);
         return;
     }
     CWaitCursor wait;
@@ -251,7 +251,7 @@ void CMainDialog::OnSave()
     CAtomicFile file;
     CFileException error;
     if (!OpenSaveTarget(path, file, &error)) {
-        error.ReportError();
+        AfxReportError(error);
         return;
     }
     m_image.Write(file.GetFile());

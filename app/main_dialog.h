@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/ansi_string.h"
-#include "framework/dialog.h"
-#include "framework/list_box.h"
+#include "framework/platform/ansi_string.h"
+#include "framework/window/dialog.h"
+#include "framework/window/list_box.h"
 #include "model/model_image.h"
 
 // The tool's one window: the path boxes, the list of the model's texture

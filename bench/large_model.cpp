@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/file.h"
+#include "framework/platform/file.h"
 #include "p3dm_writer.h"
 
 namespace {

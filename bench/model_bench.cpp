@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_names.h"
-#include "cli/path_list.h"
+#include "cli/text/path_list.h"
 #include "heap_meter.h"
 #include "large_model.h"
 #include "model/model_image.h"

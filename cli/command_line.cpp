@@ -5,17 +5,18 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/check_command.h"
-#include "cli/code_page.h"
+#include "cli/commands/check_command.h"
+#include "cli/commands/folder_move.h"
+#include "cli/commands/info_command.h"
+#include "cli/commands/list_command.h"
+#include "cli/commands/move_command.h"
+#include "cli/commands/replace_command.h"
 #include "cli/exit_status.h"
-#include "cli/file_system.h"
-#include "cli/info_command.h"
-#include "cli/list_command.h"
-#include "cli/move_command.h"
-#include "cli/folder_move.h"
-#include "cli/output.h"
-#include "cli/replace_command.h"
-#include "framework/file_path.h"
+#include "cli/text/model_text.h"
+#include "framework/platform/code_page.h"
+#include "framework/platform/file_path.h"
+#include "framework/platform/file_system.h"
+#include "framework/platform/output.h"
 
 namespace {
 

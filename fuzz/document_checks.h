@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/lead_bytes.h"
+#include "framework/platform/lead_bytes.h"
 #include "model/path_document.h"
 #include "model/path_replacement.h"
 

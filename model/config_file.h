@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "framework/ansi_string.h"
-#include "framework/file.h"
+#include "framework/platform/ansi_string.h"
+#include "framework/platform/file.h"
 #include "model/config_layout.h"
 #include "model/model_bytes.h"
 #include "model/path_document.h"

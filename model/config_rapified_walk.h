@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "framework/ansi_string.h"
+#include "framework/platform/ansi_string.h"
 #include "model/config_layout.h"
 
 // Steps through a config file in the rapified form: the header, the class

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/ansi_string.h"
+#include "framework/platform/ansi_string.h"
 #include "model/config_layout.h"
 
 // Steps through a config file in the text form of the game's config grammar:

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "framework/ansi_string.h"
-#include "framework/file.h"
+#include "framework/platform/ansi_string.h"
+#include "framework/platform/file.h"
 
 // The bytes of one model file: an owned buffer of exactly size bytes, null
 // when size is 0. Models are below 2 GB.

@@ -1,6 +1,6 @@
 #include "model/model_format_exception.h"
 
-#include "framework/file_exception.h"
+#include "framework/platform/file_exception.h"
 
 CString CModelFormatException::GetErrorMessage() const
 {

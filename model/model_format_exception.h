@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/exception.h"
+#include "framework/platform/exception.h"
 
 // A file that is not a model this tool can index: damaged, of the later
 // generation where only OFP's is taken, too large, or, where the load

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/ansi_string.h"
-#include "framework/file.h"
-#include "framework/lead_bytes.h"
+#include "framework/platform/ansi_string.h"
+#include "framework/platform/file.h"
+#include "framework/platform/lead_bytes.h"
 #include "model/load_rules.h"
 #include "model/model_bytes.h"
 #include "model/model_layout.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/ansi_string.h"
-#include "framework/mem_file.h"
+#include "framework/platform/ansi_string.h"
+#include "framework/platform/mem_file.h"
 #include "model/distinct_texts.h"
 #include "model/load_rules.h"
 #include "model/model_bytes.h"

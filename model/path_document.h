@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/file.h"
+#include "framework/platform/file.h"
 #include "model/model_bytes.h"
 #include "model/path_slot.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/lead_bytes.h"
+#include "framework/platform/lead_bytes.h"
 #include "model/path_kind.h"
 #include "model/path_rewrite.h"
 #include "model/path_slot.h"

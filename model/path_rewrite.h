@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/lead_bytes.h"
+#include "framework/platform/lead_bytes.h"
 
 // What a replacement does to each path: its new text, or nothing when the
 // path stays as it is.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/ansi_string.h"
-#include "framework/file.h"
+#include "framework/platform/ansi_string.h"
+#include "framework/platform/file.h"
 #include "model/model_bytes.h"
 #include "model/path_document.h"
 

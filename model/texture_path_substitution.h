@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/lead_bytes.h"
+#include "framework/platform/lead_bytes.h"
 #include "model/texture_field.h"
 
 // The first occurrence of a non-empty needle in text at or after start,

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Veltrane and runs every test: the native suite, the same suite under
+# Checks that the rooms' includes point the right way, builds Veltrane and
+# runs every test: the native suite, the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz target for 60 s,
 # the Windows builds with their tests under Wine, and the release packages.
 # Installs what it needs.
@@ -14,6 +15,8 @@ run_preset() {
   ctest --preset "$1"
 }
 
+echo "== the rooms' includes"
+scripts/check-rooms.sh
 echo "== native build and tests"
 run_preset linux
 echo "== native tests under ASan and UBSan"

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "framework/atomic_file.h"
+#include "framework/platform/atomic_file.h"
 #include "test_support.h"
 
 namespace {

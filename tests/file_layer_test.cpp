@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "framework/file.h"
-#include "framework/mem_file.h"
+#include "framework/platform/file.h"
+#include "framework/platform/mem_file.h"
 #include "test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "framework/file.h"
+#include "framework/platform/file.h"
 #include "test_support.h"
 
 namespace {

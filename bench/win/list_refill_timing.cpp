@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
-#include "framework/win_app.h"
+#include "framework/window/win_app.h"
 #include "sp3x_writer.h"
 #include "test_support.h"
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "cli_runner_win32.h"
-#include "framework/wide_text.h"
+#include "framework/platform/wide_text.h"
 #include "test_support.h"
 
 namespace test {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/concurrent_saves.h"
-#include "framework/file_exception.h"
+#include "cli/batch/concurrent_saves.h"
+#include "framework/platform/file_exception.h"
 
 namespace {
 

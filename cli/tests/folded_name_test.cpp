@@ -1,7 +1,7 @@
 // Names compared as Windows compares them: every letter upper-cased.
 #include <gtest/gtest.h>
 
-#include "cli/folded_name.h"
+#include "cli/text/folded_name.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "cli/grouped_saves.h"
+#include "cli/batch/grouped_saves.h"
 #include "test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/ordered_workers.h"
+#include "cli/batch/ordered_workers.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "app/main_app.h"
 #include "app/resource.h"
-#include "framework/dialog.h"
-#include "framework/file_exception.h"
+#include "framework/platform/file_exception.h"
+#include "framework/window/dialog.h"
 #include "gui_driver.h"
 #include "model/model_format_exception.h"
 #include "test_support.h"

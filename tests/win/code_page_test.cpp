@@ -4,7 +4,7 @@
 #include <string>
 
 #include "case_variants.h"
-#include "framework/list_box.h"
+#include "framework/window/list_box.h"
 #include "gui_driver.h"
 #include "window_checks.h"
 

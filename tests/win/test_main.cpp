@@ -2,7 +2,7 @@
 // object knows its name and the dialogs find their resources.
 #include <gtest/gtest.h>
 
-#include "framework/win_app.h"
+#include "framework/window/win_app.h"
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,0 @@
-// The entry point of a program built on this framework.
-#include "framework/win_app.h"
-
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
-{
-    return AfxWinMain(hInstance);
-}
