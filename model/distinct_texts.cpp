@@ -32,6 +32,8 @@ void CDistinctTexts::AddNew(std::uint64_t hash, std::string_view text)
 {
     m_textCells.Insert(hash, m_texts.size());
     m_texts.push_back(text);
+    m_copyStarts.push_back(m_copies.size());
+    m_copies.append(text);
 }
 
 void CDistinctTexts::AddNewField(const char* field)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,7 +75,7 @@ public:
             return;
         m_lastText = text;
         const std::uint64_t hash = TextHash(text);
-        if (!m_textCells.Has(hash, [&](std::size_t number) { return SameText(text, m_texts[number]); }))
+        if (!m_textCells.Has(hash, [&](std::size_t number) { return SameText(text, CopyOf(number)); }))
             AddNew(hash, text);
     }
     [[gnu::always_inline]] void AddField(const char* field)
@@ -159,11 +160,20 @@ private:
     }
     static std::uint64_t Rotated(std::uint64_t word, int bits) { return word << bits | word >> (64 - bits); }
 
+    // The copy of a distinct text, which lies beside the others: the text
+    // itself may lie anywhere in an image of hundreds of megabytes, so that
+    // comparing with it would miss the caches and their page tables.
+    std::string_view CopyOf(std::size_t number) const
+    {
+        return {m_copies.data() + m_copyStarts[number], m_texts[number].size()};
+    }
     void AddNew(std::uint64_t hash, std::string_view text);
     void AddNewField(const char* field);
 
     CHashCells m_textCells;
     std::vector<std::string_view> m_texts;
+    std::string m_copies;                  // the distinct texts one after the other
+    std::vector<std::size_t> m_copyStarts;  // where each begins in m_copies
     std::string_view m_lastText;
     CHashCells m_fieldCells;
     std::vector<std::array<char, kTextureFieldSize>> m_fields;  // the raw fields seen
