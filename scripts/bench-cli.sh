@@ -7,12 +7,18 @@
 # that write every file durably (replace --in-place, move) against a copy of
 # the folder flushed to the disk once, the least any durable rewrite of those
 # bytes costs. Each timing is the best of RUNS runs.
-# Usage: scripts/bench-cli.sh [COUNT]   (RUNS=5, TMPDIR=/tmp by default)
+# On ext4 without a journal, a new file takes no inode freed in the last
+# minute, a safety check of that mode: a rewrite of thousands of files then
+# costs more the sooner it follows another. REST=SECONDS waits that long
+# before each run of the commands that rewrite files and of the copy, so
+# that each is timed as a user's first run (REST=61 for that file system).
+# Usage: scripts/bench-cli.sh [COUNT]   (RUNS=5, REST=0, TMPDIR=/tmp by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 count=${1:-10000}
 runs=${RUNS:-5}
+rest=${REST:-0}
 build=build/linux
 
 scripts/ensure-packages.sh @native
@@ -63,11 +69,13 @@ move_all() {
 now() { date +%s.%N; }
 # The best wall time of $runs runs of a function, in seconds. Each run starts
 # with nothing left to write back, so that no run pays for an earlier one's
-# writes (or for generating the models).
+# writes (or for generating the models), and after REST seconds when a
+# second argument says that it rewrites files.
 best_of() {
   local best="" start end
   for _ in $(seq "$runs"); do
     sync
+    [ -z "${2:-}" ] || sleep "$rest"
     start=$(now)
     "$1"
     end=$(now)
@@ -81,17 +89,17 @@ cat_time=$(best_of read_all)
 list_time=$(best_of list_all)
 check_time=$(best_of check_all)
 dry_run_time=$(best_of dry_run_all)
-replace_time=$(best_of replace_all)
+replace_time=$(best_of replace_all rewrites)
 [ ! -e "$work/moved" ] || replace_all  # back under data\, where move expects them
-move_time=$(best_of move_all)
-copy_time=$(best_of copy_all)
+move_time=$(best_of move_all rewrites)
+copy_time=$(best_of copy_all rewrites)
 
 # row FIGURE SECONDS FLOOR FLOOR_SECONDS TARGET
 row() { awk -v n="$1" -v t="$2" -v f="$3" -v fs="$4" -v target="$5" \
   'BEGIN { if (f == "") printf "| %-28s | %7.3f | %-13s | %5s | %6s |\n", n, t, "", "", "";
            else printf "| %-28s | %7.3f | %-13s | %5.2f | %6s |\n", n, t, f, t / fs, target == "" ? "" : "<= " target }'; }
 echo
-echo "$(nproc) cores, $(date +%F), best of $runs runs, $count models and $count materials:"
+echo "$(nproc) cores, $(date +%F), best of $runs runs, $count models and $count materials, ${rest} s of rest before each rewrite:"
 echo "| figure                       | seconds | floor         | ratio | target |"
 echo "|------------------------------|---------|---------------|-------|--------|"
 row "cat of every file" "$cat_time" "" "" ""
