@@ -11,8 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The name of a file, letter case aside.
-std::string FoldedName(const fs::path& path)
+// The name of a file with A-Z as a-z, as the names of the file types are
+// compared (FoldedName, which folds every script's letters, serves names of
+// the user's files).
+std::string LowerAsciiName(const fs::path& path)
 {
     std::string name = FilePathText(path.filename());
     for (char& c : name)
@@ -61,7 +63,7 @@ std::optional<std::string> NotAFileReason(FileKind kind)
 
 std::optional<FileType> FileTypeNamed(const fs::path& path)
 {
-    const std::string name = FoldedName(path);
+    const std::string name = LowerAsciiName(path);
     if (name.ends_with(".p3d"))
         return FileType::model;
     if (name.ends_with(".rvmat"))
