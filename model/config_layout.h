@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "model/path_slot.h"
+#include "model/slot_list.h"
 
 // The two forms of a file in the game's config grammar (materials, configs):
 // text as modders write it, and rapified (binary) as the game's tools pack it.
@@ -42,7 +42,7 @@ struct ConfigLayout {
 // What a walk of a config file finds: the slots of its paths in file order,
 // where it keeps offsets of its own parts (rapified only), and its layout.
 struct ConfigIndex {
-    std::deque<PathSlot> slots;
+    CSlotList slots;
     std::vector<std::uint32_t> offsetFields;
     ConfigLayout layout;
 };

@@ -98,7 +98,7 @@ private:
 template <class Visit>
 void CModelImage::ForEachFace(Visit visit) const
 {
-    const std::deque<PathSlot>& slots = m_document.Slots();
+    const CSlotList& slots = m_document.Slots();
     for (std::uint32_t lod = 0; lod < m_layout.lods.size(); ++lod) {
         const LodSummary& summary = m_layout.lods[lod];
         const std::size_t perFace = summary.SlotsPerFace();

@@ -236,7 +236,7 @@ std::size_t CModelWalk::IndexP3dmFaces(std::uint32_t lod, std::int32_t faceCount
 {
     const auto count = static_cast<std::size_t>(faceCount);
     const auto size = static_cast<std::uint64_t>(m_size);
-    std::deque<PathSlot>& slots = m_index.slots;
+    CSlotList& slots = m_index.slots;
     std::uint64_t at = Position();
     for (std::size_t face = 0; face < count; ++face) {
         const auto name = [face, lod] { return FaceName(face, lod); };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,12 +11,13 @@
 #include "model/model_bytes.h"
 #include "model/model_layout.h"
 #include "model/path_slot.h"
+#include "model/slot_list.h"
 
 // What a walk finds in an image: the slots of its paths in file order, its
 // levels of detail, and the distinct paths of the kinds it was asked to
 // gather.
 struct ModelIndex {
-    std::deque<PathSlot> slots;
+    CSlotList slots;
     ModelLayout layout;
     DistinctPathLists distinct;
 };

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +10,7 @@
 #include "framework/platform/file.h"
 #include "model/model_bytes.h"
 #include "model/path_slot.h"
+#include "model/slot_list.h"
 
 class CPathReplacement;
 class COffsetMoves;
@@ -28,7 +28,7 @@ public:
     // offsetFields: where the image holds 32-bit little-endian offsets into
     // itself, in ascending order; walked: the distinct paths the walker
     // gathered, if any.
-    CPathDocument(ModelBytes bytes, std::deque<PathSlot> slots, std::vector<std::uint32_t> offsetFields = {},
+    CPathDocument(ModelBytes bytes, CSlotList slots, std::vector<std::uint32_t> offsetFields = {},
                   DistinctPathLists walked = {})
         : m_bytes(std::move(bytes)), m_slots(std::move(slots)), m_offsetFields(std::move(offsetFields)),
           m_walked(std::move(walked))
@@ -42,7 +42,7 @@ public:
     // walker are dropped, as the edit may change them.
     char* BytesToEdit();
     std::int32_t Size() const { return m_bytes.size; }
-    const std::deque<PathSlot>& Slots() const { return m_slots; }
+    const CSlotList& Slots() const { return m_slots; }
     const std::vector<std::uint32_t>& OffsetFields() const { return m_offsetFields; }
     // The offset that the field at field holds.
     std::uint32_t OffsetAt(std::uint32_t field) const;
@@ -79,7 +79,7 @@ private:
     std::string_view UnescapedText(const PathSlot& slot, std::string_view stored) const;
 
     ModelBytes m_bytes;
-    std::deque<PathSlot> m_slots;
+    CSlotList m_slots;
     std::vector<std::uint32_t> m_offsetFields;
     DistinctPathLists m_walked;
     // The paths of quoted texts that hold "", read once, by the slot's offset.

@@ -132,7 +132,7 @@ void StoreUint32(char* at, std::uint32_t value)
 // Every path takes its planned change; each slot's offset follows its text
 // into the new image.
 template <class Edits>
-void ApplyEdits(std::deque<PathSlot>& slots, const CPathDocument& document, const CPathReplacement& plan, Edits& edits)
+void ApplyEdits(CSlotList& slots, const CPathDocument& document, const CPathReplacement& plan, Edits& edits)
 {
     CPathReplacement::CFinder finder(plan);
     for (PathSlot& slot : slots) {

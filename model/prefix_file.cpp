@@ -33,7 +33,7 @@ void CPrefixFile::Load(ModelBytes bytes)
 {
     const std::string_view text(bytes.data.get(), static_cast<std::size_t>(bytes.size));
     const std::size_t start = PrefixStart(text);
-    std::deque<PathSlot> slots;
+    CSlotList slots;
     if (start < text.size() && text[start] != '\r' && text[start] != '\n')
         slots.push_back({static_cast<std::uint32_t>(start), PathKind::prefix, SlotStorage::line});
     m_document = CPathDocument(std::move(bytes), std::move(slots));
@@ -41,6 +41,6 @@ void CPrefixFile::Load(ModelBytes bytes)
 
 std::string_view CPrefixFile::Prefix() const
 {
-    const std::deque<PathSlot>& slots = m_document.Slots();
+    const CSlotList& slots = m_document.Slots();
     return slots.empty() ? std::string_view() : m_document.TextOf(slots.front()).path;
 }

@@ -103,7 +103,7 @@ void CLoadedFile::LoadModel(CFile& file, const fs::path& path, bool binarizedRea
         const std::int32_t size = ModelFileSize(file);
         ModelBytes bytes{AllocateModelBuffer(size), size};
         CModelFileFeed(file, bytes.data.get(), static_cast<std::uint64_t>(size)).FillThrough(static_cast<std::uint64_t>(size));
-        m_file.emplace<CPathDocument>(std::move(bytes), std::deque<PathSlot>());
+        m_file.emplace<CPathDocument>(std::move(bytes), CSlotList());
         m_type = FileType::binarizedModel;
     }
 }
