@@ -13,4 +13,7 @@ scripts/ensure-packages.sh @native
 
 cmake --preset linux > /dev/null
 cmake --build --preset linux --target veltrane_bench
-build/linux/bench/veltrane_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+# Repetitions of every benchmark interleave at random, so that a drift of the
+# machine's speed during the run touches each figure and its floor alike.
+build/linux/bench/veltrane_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true "$@"
