@@ -6,7 +6,8 @@
 # (cat of all of them to /dev/null), check against list, and the commands
 # that write every file durably (replace --in-place, move) against a copy of
 # the folder flushed to the disk once, the least any durable rewrite of those
-# bytes costs. Each timing is the best of RUNS runs.
+# bytes costs, and against that copy plus the removal of a copy, which frees
+# as many old files as a rewrite in place. Each timing is the best of RUNS runs.
 # On ext4 without a journal, a new file takes no inode freed in the last
 # minute, a safety check of that mode: a rewrite of thousands of files then
 # costs more the sooner it follows another. REST=SECONDS waits that long
@@ -42,7 +43,13 @@ echo "$(du -sh "$work/addon" | cut -f1) in $(find "$work/addon" -name '*.p3d' | 
 
 # What rewriting every model durably costs the disk at least: a copy of the
 # folder, flushed to the device once at the end.
-copy_all() { rm -rf "$work/copy"; cp -r "$work/addon" "$work/copy"; sync; }
+copy_all() { cp -r "$work/addon" "$work/copy"; sync; }
+# What a rewrite in place pays besides: the old files freed, here those of a
+# copy of the folder. A file system that discards freed blocks at once
+# (mounted with discard, and without a journal that would defer it) makes
+# this as slow as the copy itself.
+remove_copy() { rm -rf "$work/copy"; sync; }
+make_copy() { remove_copy; copy_all; }
 read_all() { find "$work/addon" \( -name '*.p3d' -o -name '*.rvmat' \) -print0 | xargs -0 cat >/dev/null; }
 list_all() { "$cli" list "$work/addon" >/dev/null; }
 # Half the textures are missing: check fails, as it should, and counts the
@@ -70,10 +77,12 @@ now() { date +%s.%N; }
 # The best wall time of $runs runs of a function, in seconds. Each run starts
 # with nothing left to write back, so that no run pays for an earlier one's
 # writes (or for generating the models), and after REST seconds when a
-# second argument says that it rewrites files.
+# second argument says that it rewrites files; a third names a function that
+# prepares each run untimed.
 best_of() {
   local best="" start end
   for _ in $(seq "$runs"); do
+    [ -z "${3:-}" ] || "$3"
     sync
     [ -z "${2:-}" ] || sleep "$rest"
     start=$(now)
@@ -92,7 +101,9 @@ dry_run_time=$(best_of dry_run_all)
 replace_time=$(best_of replace_all rewrites)
 [ ! -e "$work/moved" ] || replace_all  # back under data\, where move expects them
 move_time=$(best_of move_all rewrites)
-copy_time=$(best_of copy_all rewrites)
+copy_time=$(best_of copy_all rewrites remove_copy)
+remove_time=$(best_of remove_copy rewrites make_copy)
+copy_and_remove_time=$(awk -v c="$copy_time" -v r="$remove_time" 'BEGIN { print c + r }')
 
 # row FIGURE SECONDS FLOOR FLOOR_SECONDS TARGET
 row() { awk -v n="$1" -v t="$2" -v f="$3" -v fs="$4" -v target="$5" \
@@ -104,8 +115,11 @@ echo "| figure                       | seconds | floor         | ratio | target 
 echo "|------------------------------|---------|---------------|-------|--------|"
 row "cat of every file" "$cat_time" "" "" ""
 row "copy of the folder and sync" "$copy_time" "cat" "$cat_time" ""
+row "removal of a copy" "$remove_time" "copy and sync" "$copy_time" ""
 row "list" "$list_time" "cat" "$cat_time" 1.5
 row "check" "$check_time" "list" "$list_time" 2
 row "replace --dry-run" "$dry_run_time" "cat" "$cat_time" ""
 row "replace --in-place" "$replace_time" "copy and sync" "$copy_time" 1.2
+row "replace --in-place" "$replace_time" "copy, removal" "$copy_and_remove_time" ""
 row "move" "$move_time" "copy and sync" "$copy_time" 1.5
+row "move" "$move_time" "copy, removal" "$copy_and_remove_time" ""
