@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <new>
 #include <thread>
 
@@ -29,8 +30,44 @@ struct TemporaryNameChunk {
 TemporaryNameChunk g_temporaryNames;
 
 // Set once the files are being removed: from then on no name is forgotten,
-// so that none is freed while it is read.
+// so that none is freed while it is read, and no temporary file is created.
 std::atomic<bool> g_bRemovingNow{false};
+
+// The creations of temporary files under way, which the removal waits for:
+// a file created after its name was passed over would be left behind. A
+// thread counts itself in t_nCreating before it counts in g_nCreating and
+// after it counts out, so that a signal handler that interrupts its
+// creation on that thread knows not to wait for it.
+std::atomic<int> g_nCreating{0};
+thread_local volatile std::sig_atomic_t t_nCreating = 0;
+
+// Holds the creation of a temporary file. None begins once the files are
+// being removed: the process is then about to end, and the thread waits for it.
+class CCreation {
+public:
+    CCreation()
+    {
+        t_nCreating = 1;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        ++g_nCreating;
+        if (g_bRemovingNow) {
+            CountOut();
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    }
+    ~CCreation() { CountOut(); }
+    CCreation(const CCreation&) = delete;
+    CCreation& operator=(const CCreation&) = delete;
+
+private:
+    static void CountOut()
+    {
+        --g_nCreating;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        t_nCreating = 0;
+    }
+};
 
 TemporaryNameSlot* TakeSlot()
 {
@@ -88,7 +125,10 @@ bool CAtomicFile::OpenNamed(const std::filesystem::path& targetPath, const CStri
     m_strTargetName = targetName;
     m_bAnsiNames = ansiNames;
     try {
-        CreateTemporary();
+        {
+            const CCreation creation;
+            CreateTemporary();
+        }
         OpenTemporary();
         return true;
     } catch (const CFileException& e) {
@@ -181,9 +221,14 @@ void CAtomicFile::ForgetTemporaryName() noexcept
 
 // A name forgotten before g_bRemovingNow was set is not read; one read
 // after it was set is not forgotten, and so not freed, while it is read.
+// The creations under way on other threads end first; one that this call
+// interrupted on its own thread never goes on, and its file, if created,
+// has its name kept already. The wait is a few system calls long.
 void CAtomicFile::RemoveTemporaryFilesNow() noexcept
 {
     g_bRemovingNow = true;
+    while (g_nCreating.load() - t_nCreating > 0) {
+    }
     for (const TemporaryNameChunk* chunk = &g_temporaryNames; chunk; chunk = chunk->next) {
         for (const TemporaryNameSlot& slot : chunk->slots) {
             if (const auto* name = slot.name.load())
